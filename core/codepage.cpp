@@ -1,0 +1,91 @@
+#include "codepage.h"
+
+#include <QList>
+
+#include <array>
+
+namespace zem {
+
+namespace {
+
+// Characters for the bytes 0x80..0x9F; the rest of the code page equals Latin-1.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t byteToChar(unsigned char b)
+{
+    return (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80u] : char16_t(b);
+}
+
+char charToByte(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i)
+        if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+} // namespace
+
+QString decodeAnsi(std::string_view bytes)
+{
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (char ch : bytes) *d++ = QChar(byteToChar(static_cast<unsigned char>(ch)));
+    return out;
+}
+
+QByteArray encodeAnsi(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const auto ucs4 = text.toUcs4();
+    for (char32_t c : ucs4) out.append(charToByte(c));
+    return out;
+}
+
+QByteArray ansiToUtf8(std::string_view bytes)
+{
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(bytes.size() + bytes.size() / 8));
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) { out.append(static_cast<char>(b)); continue; }
+        const char16_t c = byteToChar(b);
+        if (c < 0x800) {
+            out.append(static_cast<char>(0xC0 | (c >> 6)));
+            out.append(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.append(static_cast<char>(0xE0 | (c >> 12)));
+            out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.append(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+QByteArray utf8ToAnsi(std::string_view utf8)
+{
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(utf8.size()));
+    std::size_t i = 0;
+    const std::size_t n = utf8.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) { out.append(static_cast<char>(b)); ++i; continue; }
+        // Our UTF-8 is always well formed; a stray byte still becomes '?' rather than garbage.
+        int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        char32_t c = len == 4 ? (b & 0x07u) : len == 3 ? (b & 0x0Fu) : (b & 0x1Fu);
+        if (len == 1 || i + static_cast<std::size_t>(len) > n) { out.append('?'); ++i; continue; }
+        for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+        out.append(charToByte(c));
+        i += static_cast<std::size_t>(len);
+    }
+    return out;
+}
+
+} // namespace zem

@@ -1,0 +1,36 @@
+#include "datasource.h"
+
+#include "memtable.h"
+
+namespace zem {
+
+DataSource::DataSource(QObject *parent) : QObject(parent) {}
+
+void DataSource::SetDataSet(MemTable *table)
+{
+    if (dataSet_ == table) return;
+    for (const auto &c : connections_) disconnect(c);
+    connections_.clear();
+    dataSet_ = table;
+    if (table) {
+        connections_ = {
+            connect(table, &MemTable::stateChanged, this, &DataSource::stateChanged),
+            connect(table, &MemTable::currentChanged, this, &DataSource::currentChanged),
+            connect(table, &MemTable::recordChanged, this, &DataSource::recordChanged),
+            connect(table, &MemTable::recordInserted, this, &DataSource::recordInserted),
+            connect(table, &MemTable::recordRemoved, this, &DataSource::recordRemoved),
+            connect(table, &MemTable::recordMoved, this, &DataSource::recordMoved),
+            connect(table, &MemTable::recordsReset, this, &DataSource::recordsReset),
+            connect(table, &MemTable::fieldsChanged, this, &DataSource::fieldsChanged),
+            connect(table, &QObject::destroyed, this, [this] { SetDataSet(nullptr); }),
+        };
+    }
+    emit dataSetChanged();
+}
+
+void DataSource::Edit()
+{
+    if (autoEdit_ && dataSet_) dataSet_->Edit();
+}
+
+} // namespace zem

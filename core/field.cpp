@@ -1,0 +1,251 @@
+#include "field.h"
+
+#include "memtable.h"
+#include "numbertext.h"
+#include "textpool.h"
+#include "zemerror.h"
+
+#include <bit>
+#include <cmath>
+
+namespace zem {
+
+namespace {
+
+const QString kTrue = QStringLiteral("Wahr");
+const QString kFalse = QStringLiteral("Falsch");
+
+// Cuts to at most size UTF-16 code units without splitting a surrogate pair, so the cut
+// text stays valid Unicode.
+QString cutText(const QString &text, int size)
+{
+    if (text.size() <= size) return text;
+    qsizetype n = size < 0 ? 0 : size;
+    if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+    return text.left(n);
+}
+
+std::int32_t parseInteger(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok) throw ZemError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+double parseFloat(const QString &text)
+{
+    const auto value = parseDecimal(text.trimmed());
+    if (!value) throw ZemError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return *value;
+}
+
+} // namespace
+
+Field::Field(MemTable *table, QString name, FieldType type, int size)
+    : table_(table), name_(std::move(name)), type_(type), size_(type == FieldType::ftWideString ? size : 0)
+{
+}
+
+QString Field::truthText(bool value) { return value ? kTrue : kFalse; }
+
+std::optional<bool> Field::parseTruthText(const QString &text)
+{
+    if (text.isEmpty()) return std::nullopt;
+    if (kFalse.startsWith(text, Qt::CaseInsensitive)) return false;
+    if (kTrue.startsWith(text, Qt::CaseInsensitive)) return true;
+    throw ZemError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+}
+
+std::uint32_t Field::currentSlot() const
+{
+    return table_->readSlot();
+}
+
+const CellBuffer *Field::activeBuffer() const
+{
+    return table_->readsBuffer() ? &buffer_ : nullptr;
+}
+
+CellBuffer &Field::writableBuffer()
+{
+    const auto state = table_->State();
+    if (state != DataSetState::dsEdit && state != DataSetState::dsInsert)
+        throw ZemError(QStringLiteral("The table is not in edit or insert mode"));
+    table_->markModified();
+    return buffer_;
+}
+
+bool Field::IsNull() const
+{
+    if (const CellBuffer *b = activeBuffer()) return b->null;
+    return isNullAt(currentSlot());
+}
+
+void Field::Clear()
+{
+    CellBuffer &b = writableBuffer();
+    b = CellBuffer{};
+    table_->recordChanged(table_->RecNo());
+}
+
+QString Field::bufferText(const CellBuffer &b) const
+{
+    if (b.null) return {};
+    switch (type_) {
+    case FieldType::ftFloat: return formatNumberText(b.number);
+    case FieldType::ftInteger: return QString::number(b.integer);
+    case FieldType::ftBoolean: return truthText(b.truth);
+    default: return b.text;
+    }
+}
+
+QString Field::stringAt(std::uint32_t slot) const
+{
+    if (isNullAt(slot)) return {};
+    switch (type_) {
+    case FieldType::ftFloat: return formatNumberText(floatAt(slot));
+    case FieldType::ftInteger: return QString::number(integerAt(slot));
+    case FieldType::ftBoolean: return truthText(booleanAt(slot));
+    default: return table_->pool().text(TextRef::unpack(data_.cells[slot]));
+    }
+}
+
+double Field::floatAt(std::uint32_t slot) const { return std::bit_cast<double>(data_.cells[slot]); }
+
+QString Field::AsString() const
+{
+    if (const CellBuffer *b = activeBuffer()) return bufferText(*b);
+    return stringAt(currentSlot());
+}
+
+double Field::AsFloat() const
+{
+    if (IsNull()) return 0;
+    switch (type_) {
+    case FieldType::ftFloat: return activeBuffer() ? buffer_.number : floatAt(currentSlot());
+    case FieldType::ftInteger: return AsInteger();
+    case FieldType::ftBoolean: return AsBoolean() ? 1 : 0;
+    default: return parseFloat(AsString());
+    }
+}
+
+std::int32_t Field::AsInteger() const
+{
+    if (IsNull()) return 0;
+    switch (type_) {
+    case FieldType::ftInteger: return activeBuffer() ? buffer_.integer : integerAt(currentSlot());
+    case FieldType::ftFloat: {
+        const double v = std::nearbyint(AsFloat());
+        if (!(v >= -2147483648.0 && v <= 2147483647.0))
+            throw ZemError(QStringLiteral("'%1' is not a valid integer value").arg(AsString()));
+        return static_cast<std::int32_t>(v);
+    }
+    case FieldType::ftBoolean: return AsBoolean() ? 1 : 0;
+    default: return parseInteger(AsString());
+    }
+}
+
+bool Field::AsBoolean() const
+{
+    if (IsNull()) return false;
+    switch (type_) {
+    case FieldType::ftBoolean: return activeBuffer() ? buffer_.truth : booleanAt(currentSlot());
+    case FieldType::ftFloat: return AsFloat() != 0;
+    case FieldType::ftInteger: return AsInteger() != 0;
+    default: return parseTruthText(AsString()).value_or(false);
+    }
+}
+
+void Field::SetAsString(const QString &value)
+{
+    switch (type_) {
+    case FieldType::ftFloat:
+        if (value.isEmpty()) { Clear(); return; }
+        SetAsFloat(parseFloat(value));
+        return;
+    case FieldType::ftInteger:
+        if (value.isEmpty()) { Clear(); return; }
+        SetAsInteger(parseInteger(value));
+        return;
+    case FieldType::ftBoolean: {
+        const auto truth = parseTruthText(value);
+        if (!truth) { Clear(); return; }
+        SetAsBoolean(*truth);
+        return;
+    }
+    default: {
+        CellBuffer &b = writableBuffer();
+        b.null = false;
+        b.text = cutText(value, size_);
+        table_->recordChanged(table_->RecNo());
+    }
+    }
+}
+
+void Field::SetAsFloat(double value)
+{
+    if (type_ != FieldType::ftFloat) { SetAsString(formatNumberText(value)); return; }
+    CellBuffer &b = writableBuffer();
+    b.null = false;
+    b.number = value;
+    table_->recordChanged(table_->RecNo());
+}
+
+void Field::SetAsInteger(std::int32_t value)
+{
+    if (type_ != FieldType::ftInteger) {
+        if (type_ == FieldType::ftFloat) SetAsFloat(value);
+        else SetAsString(QString::number(value));
+        return;
+    }
+    CellBuffer &b = writableBuffer();
+    b.null = false;
+    b.integer = value;
+    table_->recordChanged(table_->RecNo());
+}
+
+void Field::SetAsBoolean(bool value)
+{
+    if (type_ != FieldType::ftBoolean) { SetAsString(truthText(value)); return; }
+    CellBuffer &b = writableBuffer();
+    b.null = false;
+    b.truth = value;
+    table_->recordChanged(table_->RecNo());
+}
+
+QString Field::Text() const { return getText_ ? getText_(*this) : AsString(); }
+
+void Field::SetText(const QString &text)
+{
+    if (setText_) setText_(*this, text);
+    else SetAsString(text);
+}
+
+void Field::loadBuffer(std::uint32_t slot)
+{
+    buffer_ = CellBuffer{};
+    if (isNullAt(slot)) return;
+    buffer_.null = false;
+    switch (type_) {
+    case FieldType::ftFloat: buffer_.number = floatAt(slot); break;
+    case FieldType::ftInteger: buffer_.integer = integerAt(slot); break;
+    case FieldType::ftBoolean: buffer_.truth = booleanAt(slot); break;
+    default: buffer_.text = stringAt(slot); break;
+    }
+}
+
+void Field::storeBuffer(std::uint32_t slot, TextPool &pool)
+{
+    if (type_ == FieldType::ftWideString && !data_.nulls[slot]) pool.release(TextRef::unpack(data_.cells[slot]));
+    data_.nulls[slot] = buffer_.null ? 1 : 0;
+    if (buffer_.null) { data_.cells[slot] = 0; return; }
+    switch (type_) {
+    case FieldType::ftFloat: data_.cells[slot] = std::bit_cast<std::uint64_t>(buffer_.number); break;
+    case FieldType::ftInteger: data_.cells[slot] = static_cast<std::uint32_t>(buffer_.integer); break;
+    case FieldType::ftBoolean: data_.cells[slot] = buffer_.truth ? 1 : 0; break;
+    default: data_.cells[slot] = pool.append(buffer_.text).pack(); break;
+    }
+}
+
+} // namespace zem

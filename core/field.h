@@ -1,0 +1,106 @@
+#pragma once
+
+#include "fieldtype.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zem {
+
+class MemTable;
+class TextPool;
+
+// One column's stored values, indexed by record slot. Every kind packs its value into one
+// 64-bit cell (a double's bits, an integer, a truth value, or a TextRef into the pool).
+struct ColumnData
+{
+    std::vector<std::uint64_t> cells;
+    std::vector<std::uint8_t> nulls; // 1 = null
+
+    void resize(std::size_t n) { cells.resize(n, 0); nulls.resize(n, 1); }
+};
+
+// The value of one field of the record being edited or inserted.
+struct CellBuffer
+{
+    bool null = true;
+    QString text;
+    double number = 0;
+    std::int32_t integer = 0;
+    bool truth = false;
+};
+
+// A field of the table, reading and writing the current record: the edit buffer while the
+// table is in edit or insert state, the stored record otherwise.
+class Field
+{
+public:
+    using GetTextHook = std::function<QString(const Field &)>;
+    using SetTextHook = std::function<void(Field &, const QString &)>;
+
+    Field(MemTable *table, QString name, FieldType type, int size);
+
+    const QString &FieldName() const { return name_; }
+    FieldType DataType() const { return type_; }
+    int Size() const { return size_; }
+    int Index() const { return index_; }
+
+    bool IsNull() const;
+    void Clear();
+
+    QString AsString() const;
+    QString AsWideString() const { return AsString(); }
+    double AsFloat() const;
+    std::int32_t AsInteger() const;
+    bool AsBoolean() const;
+
+    void SetAsString(const QString &value);
+    void SetAsWideString(const QString &value) { SetAsString(value); }
+    void SetAsFloat(double value);
+    void SetAsInteger(std::int32_t value);
+    void SetAsBoolean(bool value);
+
+    // Through the get-text and set-text hooks when installed, else AsString.
+    QString Text() const;
+    void SetText(const QString &text);
+    void SetOnGetText(GetTextHook hook) { getText_ = std::move(hook); }
+    void SetOnSetText(SetTextHook hook) { setText_ = std::move(hook); }
+
+    // Stored values by slot, without the cursor; the views and the writer read these.
+    bool isNullAt(std::uint32_t slot) const { return data_.nulls[slot] != 0; }
+    QString stringAt(std::uint32_t slot) const;
+    double floatAt(std::uint32_t slot) const;
+    std::int32_t integerAt(std::uint32_t slot) const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data_.cells[slot])); }
+    bool booleanAt(std::uint32_t slot) const { return data_.cells[slot] != 0; }
+    std::uint64_t rawAt(std::uint32_t slot) const { return data_.cells[slot]; }
+
+    // Text conversions of the in-memory table, shared with the stored-value readers.
+    static QString truthText(bool value);
+    static std::optional<bool> parseTruthText(const QString &text); // empty optional: null
+
+private:
+    friend class MemTable;
+
+    CellBuffer &writableBuffer();
+    const CellBuffer *activeBuffer() const;
+    QString bufferText(const CellBuffer &b) const;
+    void loadBuffer(std::uint32_t slot);
+    void storeBuffer(std::uint32_t slot, TextPool &pool);
+    std::uint32_t currentSlot() const;
+
+    MemTable *table_;
+    QString name_;
+    FieldType type_;
+    int size_;
+    int index_ = 0;
+    ColumnData data_;
+    CellBuffer buffer_;
+    GetTextHook getText_;
+    SetTextHook setText_;
+};
+
+} // namespace zem

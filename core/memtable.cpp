@@ -1,0 +1,417 @@
+#include "memtable.h"
+
+#include "indexsort.h"
+#include "zemerror.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace zem {
+
+namespace {
+
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+void FieldDefList::AddFieldDef(const QString &name, FieldType type, int size)
+{
+    for (const auto &def : defs_)
+        if (!name.isEmpty() && sameName(def.Name, name))
+            throw ZemError(QStringLiteral("Duplicate field name '%1'").arg(name));
+    if (size < 0) throw ZemError(QStringLiteral("Invalid size %1 for field '%2'").arg(size).arg(name));
+    defs_.push_back({name, type, size});
+}
+
+MemTable::MemTable(QObject *parent) : QObject(parent) {}
+MemTable::~MemTable() = default;
+
+void MemTable::checkActive() const
+{
+    if (!Active()) throw ZemError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void MemTable::setState(DataSetState state)
+{
+    if (state_ == state) return;
+    state_ = state;
+    emit stateChanged();
+}
+
+void MemTable::CreateDataSet()
+{
+    for (int i = 0; i < fieldDefs_.Count(); ++i)
+        if (fieldDefs_[i].Name.isEmpty()) throw ZemError(QStringLiteral("Field name missing"));
+    if (state_ != DataSetState::dsInactive) Close();
+    fields_.clear();
+    for (int i = 0; i < fieldDefs_.Count(); ++i) {
+        const FieldDef &def = fieldDefs_[i];
+        fields_.push_back(std::make_unique<Field>(this, def.Name, def.DataType, def.Size));
+        fields_.back()->index_ = i;
+    }
+    pool_.clear();
+    slotCount_ = 0;
+    own_.clear();
+    sorted_.clear();
+    indexDefs_.clear();
+    activeIndex_ = -1;
+    emit fieldsChanged();
+    Open();
+}
+
+void MemTable::Open()
+{
+    if (Active()) return;
+    cursor_ = own_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = own_.empty();
+    modified_ = false;
+    setState(DataSetState::dsBrowse);
+    emit recordsReset();
+    emit currentChanged();
+}
+
+void MemTable::Close()
+{
+    if (!Active()) return;
+    if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) Cancel();
+    cursor_ = -1;
+    setState(DataSetState::dsInactive);
+    emit recordsReset();
+}
+
+int MemTable::RecordCount() const { return static_cast<int>(own_.size()); }
+
+bool MemTable::readsBuffer() const
+{
+    if (state_ != DataSetState::dsEdit && state_ != DataSetState::dsInsert) return false;
+    return displayRow_ < 0 || displayRow_ == cursor_;
+}
+
+std::uint32_t MemTable::readSlot() const
+{
+    checkActive();
+    int row = displayRow_ < 0 ? cursor_ : displayRow_;
+    if (state_ == DataSetState::dsInsert && displayRow_ >= 0 && row > cursor_) --row;
+    if (row < 0 || row >= RecordCount()) throw ZemError(QStringLiteral("The table has no current record"));
+    return order()[static_cast<std::size_t>(row)];
+}
+
+int MemTable::ownPositionOf(std::uint32_t slot) const
+{
+    const auto it = std::find(own_.begin(), own_.end(), slot);
+    return static_cast<int>(it - own_.begin());
+}
+
+void MemTable::clearBuffers()
+{
+    for (auto &field : fields_) field->buffer_ = CellBuffer{};
+}
+
+void MemTable::startInsert(int position, int ownPosition)
+{
+    clearBuffers();
+    insertOwnPosition_ = ownPosition;
+    cursor_ = position;
+    modified_ = false;
+    eof_ = bof_ = false;
+    setState(DataSetState::dsInsert);
+    emit recordInserted(position);
+    emit currentChanged();
+}
+
+void MemTable::Append()
+{
+    checkActive();
+    CheckBrowseMode();
+    startInsert(RecordCount(), RecordCount());
+}
+
+void MemTable::Insert()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (cursor_ < 0 || RecordCount() == 0) { startInsert(0, 0); return; }
+    const int ownPosition = activeIndex_ >= 0 ? ownPositionOf(slotAt(cursor_)) : cursor_;
+    startInsert(cursor_, ownPosition);
+}
+
+void MemTable::Edit()
+{
+    checkActive();
+    if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) return;
+    if (RecordCount() == 0) { Append(); return; }
+    const std::uint32_t slot = slotAt(cursor_);
+    for (auto &field : fields_) field->loadBuffer(slot);
+    modified_ = false;
+    setState(DataSetState::dsEdit);
+}
+
+std::uint32_t MemTable::newSlot()
+{
+    if (slotCount_ == 0xFFFFFFFFu) throw ZemError(QStringLiteral("The table cannot hold more records"));
+    for (auto &field : fields_) field->data_.resize(slotCount_ + 1u);
+    return slotCount_++;
+}
+
+std::size_t MemTable::insertSorted(std::uint32_t slot)
+{
+    const IndexDef &def = indexDefs_[static_cast<std::size_t>(activeIndex_)];
+    const Field &field = FieldByName(def.fieldName);
+    // The index is the stable sort of the own order, so ties go by own position.
+    std::vector<std::uint32_t> rank(slotCount_, 0);
+    for (std::size_t i = 0; i < own_.size(); ++i) rank[own_[i]] = static_cast<std::uint32_t>(i);
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        int c = compareSlots(field, pool_, a, b);
+        if (def.descending) c = -c;
+        return c != 0 ? c < 0 : rank[a] < rank[b];
+    };
+    const auto it = std::partition_point(sorted_.begin(), sorted_.end(), [&](std::uint32_t s) { return before(s, slot); });
+    const auto position = static_cast<std::size_t>(it - sorted_.begin());
+    sorted_.insert(it, slot);
+    return position;
+}
+
+void MemTable::Post()
+{
+    checkActive();
+    if (state_ == DataSetState::dsInsert) {
+        const int shownAt = cursor_;
+        const std::uint32_t slot = newSlot();
+        for (auto &field : fields_) field->storeBuffer(slot, pool_);
+        own_.insert(own_.begin() + insertOwnPosition_, slot);
+        int position = insertOwnPosition_;
+        if (activeIndex_ >= 0) position = static_cast<int>(insertSorted(slot));
+        cursor_ = position;
+        modified_ = false;
+        setState(DataSetState::dsBrowse);
+        if (position != shownAt) emit recordMoved(shownAt, position);
+        emit recordChanged(position);
+        emit currentChanged();
+    } else if (state_ == DataSetState::dsEdit) {
+        const int shownAt = cursor_;
+        const std::uint32_t slot = slotAt(cursor_);
+        for (auto &field : fields_) field->storeBuffer(slot, pool_);
+        int position = shownAt;
+        if (activeIndex_ >= 0) {
+            sorted_.erase(sorted_.begin() + shownAt);
+            position = static_cast<int>(insertSorted(slot));
+        }
+        cursor_ = position;
+        modified_ = false;
+        setState(DataSetState::dsBrowse);
+        if (position != shownAt) emit recordMoved(shownAt, position);
+        emit recordChanged(position);
+        emit currentChanged();
+    }
+    if (pool_.wantsCompaction()) compactPool();
+}
+
+void MemTable::Cancel()
+{
+    if (state_ == DataSetState::dsInsert) {
+        const int shownAt = cursor_;
+        clearBuffers();
+        modified_ = false;
+        cursor_ = std::min(shownAt, RecordCount() - 1);
+        setState(DataSetState::dsBrowse);
+        emit recordRemoved(shownAt);
+        emit currentChanged();
+    } else if (state_ == DataSetState::dsEdit) {
+        clearBuffers();
+        modified_ = false;
+        setState(DataSetState::dsBrowse);
+        emit recordChanged(cursor_);
+    }
+}
+
+void MemTable::CheckBrowseMode()
+{
+    if (state_ != DataSetState::dsEdit && state_ != DataSetState::dsInsert) return;
+    if (modified_) Post();
+    else Cancel();
+}
+
+void MemTable::Delete()
+{
+    checkActive();
+    if (state_ == DataSetState::dsInsert) { Cancel(); return; }
+    if (RecordCount() == 0 || cursor_ < 0) throw ZemError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (state_ == DataSetState::dsEdit) { clearBuffers(); modified_ = false; setState(DataSetState::dsBrowse); }
+    const int position = cursor_;
+    const std::uint32_t slot = slotAt(position);
+    for (auto &field : fields_)
+        if (field->type_ == FieldType::ftWideString && !field->data_.nulls[slot]) pool_.release(TextRef::unpack(field->data_.cells[slot]));
+    if (activeIndex_ >= 0) {
+        sorted_.erase(sorted_.begin() + position);
+        own_.erase(own_.begin() + ownPositionOf(slot));
+    } else {
+        own_.erase(own_.begin() + position);
+    }
+    cursor_ = std::min(position, RecordCount() - 1);
+    eof_ = RecordCount() == 0;
+    emit recordRemoved(position);
+    emit currentChanged();
+}
+
+void MemTable::MoveTo(int position)
+{
+    checkActive();
+    CheckBrowseMode();
+    const int count = RecordCount();
+    bof_ = eof_ = false;
+    if (count == 0) { cursor_ = -1; bof_ = eof_ = true; emit currentChanged(); return; }
+    if (position < 0) { position = 0; bof_ = true; }
+    if (position >= count) { position = count - 1; eof_ = true; }
+    const bool moved = position != cursor_;
+    cursor_ = position;
+    if (moved) emit currentChanged();
+}
+
+void MemTable::First()
+{
+    MoveTo(0);
+    bof_ = true;
+}
+
+void MemTable::Last()
+{
+    MoveTo(RecordCount() - 1);
+    eof_ = true;
+}
+
+void MemTable::Next()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (cursor_ >= RecordCount() - 1) { eof_ = true; return; }
+    MoveTo(cursor_ + 1);
+}
+
+void MemTable::Prior()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (cursor_ <= 0) { bof_ = true; return; }
+    MoveTo(cursor_ - 1);
+}
+
+void MemTable::MoveBy(int distance) { MoveTo(cursor_ + distance); }
+
+Field *MemTable::FindField(const QString &name) const
+{
+    for (const auto &field : fields_)
+        if (sameName(field->FieldName(), name)) return field.get();
+    return nullptr;
+}
+
+Field &MemTable::FieldByName(const QString &name) const
+{
+    Field *field = FindField(name);
+    if (!field) throw ZemError(QStringLiteral("Field '%1' not found").arg(name));
+    return *field;
+}
+
+void MemTable::MoveField(int from, int to)
+{
+    const int count = FieldCount();
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to) return;
+    auto moving = std::move(fields_[static_cast<std::size_t>(from)]);
+    fields_.erase(fields_.begin() + from);
+    fields_.insert(fields_.begin() + to, std::move(moving));
+    for (int i = 0; i < count; ++i) fields_[static_cast<std::size_t>(i)]->index_ = i;
+    emit fieldsChanged();
+}
+
+void MemTable::AddIndex(const QString &name, const QString &fields, IndexOption option)
+{
+    checkActive();
+    CheckBrowseMode();
+    for (const auto &def : indexDefs_)
+        if (sameName(def.name, name)) throw ZemError(QStringLiteral("Duplicate index name '%1'").arg(name));
+    if (fields.contains(u';')) throw ZemError(QStringLiteral("An index covers one field; '%1' names several").arg(fields));
+    const Field &field = FieldByName(fields);
+    indexDefs_.push_back({name, field.FieldName(), option == IndexOption::ixDescending});
+}
+
+void MemTable::DeleteIndex(const QString &name)
+{
+    checkActive();
+    CheckBrowseMode();
+    const auto it = std::find_if(indexDefs_.begin(), indexDefs_.end(), [&](const IndexDef &d) { return sameName(d.name, name); });
+    if (it == indexDefs_.end()) throw ZemError(QStringLiteral("Index '%1' not found").arg(name));
+    const int position = static_cast<int>(it - indexDefs_.begin());
+    if (position == activeIndex_) SetIndexName(QString());
+    else if (activeIndex_ > position) --activeIndex_;
+    indexDefs_.erase(it);
+}
+
+void MemTable::ClearIndexDefs()
+{
+    if (activeIndex_ >= 0) SetIndexName(QString());
+    indexDefs_.clear();
+}
+
+QString MemTable::IndexName() const
+{
+    return activeIndex_ >= 0 ? indexDefs_[static_cast<std::size_t>(activeIndex_)].name : QString();
+}
+
+void MemTable::SetIndexName(const QString &name)
+{
+    int wanted = -1;
+    if (!name.isEmpty()) {
+        for (std::size_t i = 0; i < indexDefs_.size(); ++i)
+            if (sameName(indexDefs_[i].name, name)) wanted = static_cast<int>(i);
+        if (wanted < 0) throw ZemError(QStringLiteral("Index '%1' not found").arg(name));
+    }
+    if (Active()) CheckBrowseMode();
+    const bool hasCurrent = Active() && cursor_ >= 0 && cursor_ < RecordCount();
+    const std::uint32_t currentSlot = hasCurrent ? slotAt(cursor_) : 0;
+    activeIndex_ = wanted;
+    rebuildActiveOrder();
+    if (hasCurrent) {
+        const auto &o = order();
+        cursor_ = static_cast<int>(std::find(o.begin(), o.end(), currentSlot) - o.begin());
+    }
+    emit recordsReset();
+    emit currentChanged();
+}
+
+void MemTable::rebuildActiveOrder()
+{
+    if (activeIndex_ < 0) { sorted_.clear(); sorted_.shrink_to_fit(); return; }
+    const IndexDef &def = indexDefs_[static_cast<std::size_t>(activeIndex_)];
+    sorted_ = sortSlots(FieldByName(def.fieldName), pool_, own_, def.descending);
+}
+
+void MemTable::compactPool()
+{
+    TextPool fresh;
+    fresh.bytes().reserve(pool_.size() - static_cast<qsizetype>(pool_.garbage()));
+    for (auto &field : fields_) {
+        if (field->type_ != FieldType::ftWideString) continue;
+        for (std::uint32_t slot : own_) {
+            if (field->data_.nulls[slot]) continue;
+            field->data_.cells[slot] = fresh.append(pool_.view(TextRef::unpack(field->data_.cells[slot]))).pack();
+        }
+    }
+    pool_ = std::move(fresh);
+}
+
+void MemTable::LoadColumns(QByteArray pool, std::vector<ColumnData> columns, std::uint32_t recordCount)
+{
+    if (columns.size() != fields_.size()) throw ZemError(QStringLiteral("Loaded columns do not match the table's fields"));
+    const bool wasActive = Active();
+    if (wasActive) Close();
+    pool_.adopt(std::move(pool));
+    for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i]->data_ = std::move(columns[i]);
+    slotCount_ = recordCount;
+    own_.resize(recordCount);
+    std::iota(own_.begin(), own_.end(), 0u);
+    rebuildActiveOrder();
+    if (wasActive) Open();
+    else emit recordsReset();
+}
+
+} // namespace zem

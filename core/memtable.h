@@ -1,0 +1,176 @@
+#pragma once
+
+#include "field.h"
+#include "fieldtype.h"
+#include "textpool.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zem {
+
+enum class DataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+enum class IndexOption { ixNone, ixDescending };
+
+struct FieldDef
+{
+    QString Name;
+    FieldType DataType = FieldType::ftWideString;
+    int Size = 0;
+};
+
+class FieldDefList
+{
+public:
+    void Clear() { defs_.clear(); }
+    // A name equal to an existing one, ignoring case, is refused at once.
+    void AddFieldDef(const QString &name, FieldType type, int size = 0);
+    int Count() const { return static_cast<int>(defs_.size()); }
+    const FieldDef &operator[](int i) const { return defs_[static_cast<std::size_t>(i)]; }
+
+private:
+    std::vector<FieldDef> defs_;
+};
+
+struct IndexDef
+{
+    QString name;
+    QString fieldName;
+    bool descending = false;
+};
+
+// The in-memory table that holds the document. Records are stored by column in slots;
+// their own (insertion) order and the active index are permutations of slots. One record
+// buffer serves the record being edited or inserted.
+class MemTable : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MemTable(QObject *parent = nullptr);
+    ~MemTable() override;
+
+    FieldDefList &FieldDefs() { return fieldDefs_; }
+    void CreateDataSet();
+
+    void Open();
+    void Close();
+    bool Active() const { return state_ != DataSetState::dsInactive; }
+    DataSetState State() const { return state_; }
+
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a modified edit or insert and drops an untouched one, as walking does.
+    void CheckBrowseMode();
+    bool Modified() const { return modified_; }
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    void MoveBy(int distance);
+    void MoveTo(int position);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    int RecordCount() const;
+    // Position of the current record in the active order, -1 when there is none. While a
+    // record is inserted it is the position the new record is shown at.
+    int RecNo() const { return cursor_; }
+
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    Field &Fields(int position) { return *fields_[static_cast<std::size_t>(position)]; }
+    const Field &Fields(int position) const { return *fields_[static_cast<std::size_t>(position)]; }
+    Field *FindField(const QString &name) const;
+    Field &FieldByName(const QString &name) const;
+    void MoveField(int from, int to);
+
+    void AddIndex(const QString &name, const QString &fields, IndexOption option = IndexOption::ixNone);
+    void DeleteIndex(const QString &name);
+    void ClearIndexDefs();
+    QString IndexName() const;
+    void SetIndexName(const QString &name);
+
+    // Direct reads by position in the active order, for views and the writer.
+    std::uint32_t slotAt(int position) const { return order()[static_cast<std::size_t>(position)]; }
+    const TextPool &pool() const { return pool_; }
+
+    // Rows a view shows: the records plus the one being inserted, at RecNo().
+    int ViewRowCount() const { return RecordCount() + (state_ == DataSetState::dsInsert ? 1 : 0); }
+    // Makes the fields read the given view row instead of the current record, the way a
+    // grid paints every visible row; -1 returns to the current record. Writes still go to
+    // the current record. Use ScopedDisplayRow.
+    void SetDisplayRow(int row) { displayRow_ = row; }
+    int DisplayRow() const { return displayRow_; }
+
+    // Replaces all records at once with loaded columns, one per field in field order; the
+    // pool holds their texts. The table must have been created with matching fields.
+    void LoadColumns(QByteArray pool, std::vector<ColumnData> columns, std::uint32_t recordCount);
+
+signals:
+    void stateChanged();
+    void currentChanged();
+    void recordChanged(int position);
+    void recordInserted(int position);
+    void recordRemoved(int position);
+    void recordMoved(int from, int to);
+    void recordsReset();
+    void fieldsChanged();
+
+private:
+    friend class Field;
+
+    const std::vector<std::uint32_t> &order() const { return activeIndex_ >= 0 ? sorted_ : own_; }
+    std::vector<std::uint32_t> &order() { return activeIndex_ >= 0 ? sorted_ : own_; }
+    void checkActive() const;
+    void checkBrowse() const;
+    void setState(DataSetState state);
+    void startInsert(int position, int ownPosition);
+    void clearBuffers();
+    void rebuildActiveOrder();
+    std::size_t insertSorted(std::uint32_t slot);
+    std::uint32_t newSlot();
+    void compactPool();
+    void markModified() { modified_ = true; }
+    bool readsBuffer() const;
+    std::uint32_t readSlot() const;
+    int ownPositionOf(std::uint32_t slot) const;
+
+    FieldDefList fieldDefs_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    TextPool pool_;
+    std::uint32_t slotCount_ = 0;
+    std::vector<std::uint32_t> own_;
+    std::vector<std::uint32_t> sorted_;
+    std::vector<IndexDef> indexDefs_;
+    int activeIndex_ = -1;
+    DataSetState state_ = DataSetState::dsInactive;
+    int cursor_ = -1;
+    int insertOwnPosition_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool modified_ = false;
+    int displayRow_ = -1;
+};
+
+class ScopedDisplayRow
+{
+public:
+    ScopedDisplayRow(MemTable &table, int row) : table_(table), previous_(table.DisplayRow()) { table.SetDisplayRow(row); }
+    ~ScopedDisplayRow() { table_.SetDisplayRow(previous_); }
+    ScopedDisplayRow(const ScopedDisplayRow &) = delete;
+    ScopedDisplayRow &operator=(const ScopedDisplayRow &) = delete;
+
+private:
+    MemTable &table_;
+    int previous_;
+};
+
+} // namespace zem

@@ -1,0 +1,135 @@
+#include "numbertext.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace zem {
+
+namespace {
+
+// Writes the number form into buf (at least 32 bytes); returns the length.
+std::size_t writeNumber(char *buf, double value)
+{
+    if (value == 0.0 || !std::isfinite(value)) {
+        if (std::isnan(value)) { std::memcpy(buf, "NAN", 3); return 3; }
+        if (std::isinf(value)) {
+            if (value < 0) { std::memcpy(buf, "-INF", 4); return 4; }
+            std::memcpy(buf, "INF", 3); return 3;
+        }
+        buf[0] = '0';
+        return 1;
+    }
+    // Round to 15 significant digits once; the digits and the exponent come from this text.
+    std::array<char, 40> sci{};
+    auto res = std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific, 14);
+    const char *p = sci.data();
+    const char *end = res.ptr;
+    bool negative = false;
+    if (*p == '-') { negative = true; ++p; }
+    char digits[16];
+    int nd = 0;
+    digits[nd++] = *p++;
+    if (*p == '.') ++p;
+    while (p < end && *p != 'e') digits[nd++] = *p++;
+    ++p; // 'e'
+    int exp10 = 0;
+    std::from_chars(*p == '+' ? p + 1 : p, end, exp10);
+    while (nd > 1 && digits[nd - 1] == '0') --nd;
+    // value = 0.d1d2... x 10^e with e = exp10 + 1
+    const int e = exp10 + 1;
+    char *out = buf;
+    if (negative) *out++ = '-';
+    if (e >= -3 && e <= 15) {
+        if (e <= 0) {
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = 0; i < -e; ++i) *out++ = '0';
+            for (int i = 0; i < nd; ++i) *out++ = digits[i];
+        } else {
+            for (int i = 0; i < e; ++i) *out++ = i < nd ? digits[i] : '0';
+            if (nd > e) {
+                *out++ = '.';
+                for (int i = e; i < nd; ++i) *out++ = digits[i];
+            }
+        }
+    } else {
+        *out++ = digits[0];
+        if (nd > 1) {
+            *out++ = '.';
+            for (int i = 1; i < nd; ++i) *out++ = digits[i];
+        }
+        *out++ = 'E';
+        out = std::to_chars(out, buf + 40, exp10).ptr;
+    }
+    return static_cast<std::size_t>(out - buf);
+}
+
+} // namespace
+
+void appendNumber(std::string &out, double value)
+{
+    char buf[48];
+    out.append(buf, writeNumber(buf, value));
+}
+
+std::string formatNumber(double value)
+{
+    std::string s;
+    appendNumber(s, value);
+    return s;
+}
+
+QString formatNumberText(double value)
+{
+    char buf[48];
+    return QString::fromLatin1(buf, static_cast<qsizetype>(writeNumber(buf, value)));
+}
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    const char *p = text.data();
+    const char *end = p + text.size();
+    const char *start = p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    const char *mantissa = p;
+    bool digitSeen = false;
+    while (p < end && *p >= '0' && *p <= '9') { ++p; digitSeen = true; }
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && *p >= '0' && *p <= '9') { ++p; digitSeen = true; }
+    }
+    if (!digitSeen) return std::nullopt;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        const char *expDigits = p;
+        while (p < end && *p >= '0' && *p <= '9') ++p;
+        if (p == expDigits) return std::nullopt;
+    }
+    if (p != end) return std::nullopt;
+    double value = 0;
+    // from_chars takes no leading '+'; the sign is applied separately.
+    auto res = std::from_chars(mantissa, end, value, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Underflow rounds to zero; overflow is no double at all.
+        if (std::abs(std::strtod(std::string(mantissa, end).c_str(), nullptr)) > 1.0) return std::nullopt;
+        value = 0;
+    } else if (res.ec != std::errc() || res.ptr != end) {
+        return std::nullopt;
+    }
+    return *start == '-' ? -value : value;
+}
+
+std::optional<double> parseDecimal(const QString &text)
+{
+    // Only ASCII can be part of a number; anything else fails the parse anyway.
+    for (QChar c : text)
+        if (c.unicode() > 0x7f) return std::nullopt;
+    const QByteArray latin = text.toLatin1();
+    return parseDecimal(std::string_view(latin.constData(), static_cast<std::size_t>(latin.size())));
+}
+
+} // namespace zem

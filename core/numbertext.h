@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zem {
+
+// Number text of the table file and of the whole program: the nearest value with at most
+// 15 significant digits, a point as decimal separator, fixed notation from 0.0001 up to
+// below 1E15 and "E" notation outside. Independent of the locale.
+std::string formatNumber(double value);
+QString formatNumberText(double value);
+
+// Appends the number text to out without allocating a temporary.
+void appendNumber(std::string &out, double value);
+
+// Decimal notation with a point: optional sign, digits, optional fraction, optional
+// exponent, nothing else. Empty optional when the text is not such a number or its value
+// lies beyond the range of a double.
+std::optional<double> parseDecimal(std::string_view text);
+std::optional<double> parseDecimal(const QString &text);
+
+} // namespace zem

@@ -1,0 +1,408 @@
+#include "tablefilereader.h"
+
+#include "codepage.h"
+#include "memtable.h"
+#include "textpool.h"
+#include "utf8.h"
+#include "zemerror.h"
+
+#include <QChar>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace zem {
+
+TableReadStatusRecord TableReadStatus;
+
+namespace {
+
+constexpr qint64 kProgressStep = qint64{1} << 23;
+
+std::uint64_t packSpan(std::size_t offset, std::size_t length)
+{
+    return (std::uint64_t{static_cast<std::uint32_t>(offset)} << 32) | static_cast<std::uint32_t>(length);
+}
+
+std::string_view spanView(const QByteArray &text, std::uint64_t span)
+{
+    const TextRef ref = TextRef::unpack(span);
+    return {text.constData() + ref.offset, ref.length};
+}
+
+// Whitespace outside quotes that is dropped: U+0009..U+000D, U+0020, U+0085, U+00A0 and
+// the separators (Zs, Zl, Zp) above U+00FF. Returns the sequence's byte length, or 0.
+std::size_t whitespaceLength(const char *p, const char *end)
+{
+    const auto b = static_cast<unsigned char>(*p);
+    if (b < 0x80) return (b == 0x20 || (b >= 0x09 && b <= 0x0D)) ? 1 : 0;
+    std::size_t len = 0;
+    if (static_cast<std::size_t>(end - p) < 2) return 0;
+    const char32_t c = utf8::decode(p, len);
+    if (static_cast<std::size_t>(end - p) < len) return 0;
+    if (c == 0x85 || c == 0xA0) return len;
+    if (c > 0xFF && c <= 0xFFFF) {
+        const auto category = QChar::category(c);
+        if (category == QChar::Separator_Space || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            return len;
+    }
+    return 0;
+}
+
+std::size_t sequenceLength(unsigned char b) { return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
+// Optional sign, digits, optional point and digits, optional exponent with at least one
+// digit. Both digit runs of the mantissa may be empty, but a sign needs something after it.
+bool passesNumberTest(std::string_view s)
+{
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+        if (i == n) return false;
+    }
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        const std::size_t digits = i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == digits) return false;
+    }
+    return i == n;
+}
+
+// The value of an item that passed the number test. Empty when the conversion refuses it:
+// an exponent with no digit and no point before it, or a value beyond a double's range.
+std::optional<double> numberItemValue(std::string_view s)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    const std::string_view body = s.substr(i);
+    const std::size_t mantissaEnd = std::min(body.find_first_of("eE"), body.size());
+    const std::string_view mantissa = body.substr(0, mantissaEnd);
+    if (mantissa.find_first_of("0123456789") == std::string_view::npos) {
+        if (mantissa.find('.') == std::string_view::npos) return std::nullopt;
+        return 0.0; // a lone point reads as zero
+    }
+    double value = 0;
+    const auto res = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Beyond the range when the decimal exponent is large; otherwise it underflows to 0.
+        const std::size_t firstDigit = mantissa.find_first_of("123456789");
+        const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+        long long exponent = firstDigit == std::string_view::npos ? 0
+                             : (firstDigit < point ? static_cast<long long>(point - firstDigit)
+                                                   : -static_cast<long long>(firstDigit - point - 1));
+        if (mantissaEnd < body.size()) {
+            long long e = 0;
+            std::string_view exp = body.substr(mantissaEnd + 1);
+            const bool expNegative = !exp.empty() && exp.front() == '-';
+            if (!exp.empty() && (exp.front() == '+' || exp.front() == '-')) exp.remove_prefix(1);
+            for (char c : exp) e = std::min<long long>(e * 10 + (c - '0'), 1'000'000'000LL);
+            exponent += expNegative ? -e : e;
+        }
+        if (exponent > 0) return std::nullopt;
+        value = 0;
+    } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+std::optional<int> parseCount(std::string_view s)
+{
+    if (s.empty()) return std::nullopt;
+    std::size_t i = 0;
+    if (s[0] == '+') i = 1;
+    int value = 0;
+    const auto res = std::from_chars(s.data() + i, s.data() + s.size(), value);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+    if (i == 1 && s.size() > 1 && s[1] == '-') return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+ParseOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
+{
+    items.spans.clear();
+    items.kinds.clear();
+    items.columnCount = 0;
+    const auto fail = [](std::uint8_t reason, QString detail = {}) { return ParseOutcome{reason, std::move(detail)}; };
+
+    const std::string_view all(items.text.constData(), static_cast<std::size_t>(items.text.size()));
+    const std::size_t arrayAt = all.find("Array");
+    if (arrayAt == std::string_view::npos) return fail(1);
+    const std::size_t open = all.find('(', arrayAt + 5);
+    if (open == std::string_view::npos) return fail(2);
+    const std::size_t close = all.rfind(')');
+    if (close == std::string_view::npos || close <= open) return fail(3);
+
+    char *buf = items.text.data();
+    const std::size_t bodyBegin = open + 1;
+    const std::size_t bodyEnd = close;
+    const char *end = buf + bodyEnd;
+
+    // A hint only: the commas bound the number of items in the usual layout.
+    items.spans.reserve(static_cast<std::size_t>(std::count(buf + bodyBegin, buf + bodyEnd, ',')) + 1);
+    items.kinds.reserve(items.spans.capacity());
+
+    bool inQuotes = false;
+    bool escaped = false;
+    bool justClosed = false;
+    char quote = '"';
+    std::size_t gathered = bodyBegin; // start of the gathered text
+    std::size_t w = bodyBegin;        // its end: where the next kept character is written
+    std::size_t r = bodyBegin;
+    qint64 nextReport = kProgressStep;
+
+    const auto keep = [&](std::size_t from, std::size_t n) {
+        if (w != from) std::memmove(buf + w, buf + from, n);
+        w += n;
+    };
+    const auto addItem = [&](std::size_t from, std::size_t to, FieldType kind) {
+        items.spans.push_back(packSpan(from, to - from));
+        items.kinds.push_back(kind);
+    };
+
+    while (r < bodyEnd) {
+        if (progress && static_cast<qint64>(r) >= nextReport) {
+            progress(static_cast<qint64>(r), static_cast<qint64>(all.size()));
+            nextReport += kProgressStep;
+        }
+        const char c = buf[r];
+        if (inQuotes) {
+            if (!escaped) {
+                // Copy the run up to the next quote or backslash in one step.
+                std::size_t stop = r;
+                while (stop < bodyEnd && buf[stop] != quote && buf[stop] != '\\') ++stop;
+                if (stop > r) { keep(r, stop - r); r = stop; continue; }
+                if (c == quote) {
+                    addItem(gathered, w, FieldType::ftWideString);
+                    inQuotes = false;
+                    justClosed = true;
+                    gathered = w = ++r;
+                    continue;
+                }
+                escaped = true; // a backslash
+                ++r;
+                continue;
+            }
+            escaped = false;
+            if (c == 'n') {
+                buf[w++] = '\r';
+                buf[w++] = '\n';
+                ++r;
+            } else {
+                const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(c)), bodyEnd - r);
+                keep(r, n);
+                r += n;
+            }
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            inQuotes = true;
+            quote = c;
+            ++r;
+        } else if (c == ',') {
+            ++r;
+            if (justClosed) { justClosed = false; continue; }
+            std::size_t from = gathered;
+            std::size_t to = w;
+            while (from < to && static_cast<unsigned char>(buf[from]) <= 32) ++from;
+            while (to > from && static_cast<unsigned char>(buf[to - 1]) <= 32) --to;
+            const std::string_view item(buf + from, to - from);
+            if (item.empty()) return fail(4);
+            if (item == "true" || item == "false") addItem(from, to, FieldType::ftBoolean);
+            else if (item == "null") addItem(from, to, FieldType::ftUnknown);
+            else if (passesNumberTest(item)) addItem(from, to, FieldType::ftFloat);
+            else return fail(5, QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+            gathered = w = r;
+        } else if (c == '\\') {
+            ++r;
+        } else if (const std::size_t ws = whitespaceLength(buf + r, end)) {
+            r += ws;
+        } else {
+            const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(c)), bodyEnd - r);
+            keep(r, n);
+            r += n;
+        }
+    }
+
+    // The count item: the text gathered at the end, as it stands.
+    const std::string_view countText(buf + gathered, w - gathered);
+    const auto count = parseCount(countText);
+    if (!count || *count == -1 || *count <= 0) return fail(6);
+    const auto n = static_cast<std::size_t>(*count);
+    const std::size_t values = items.spans.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (i >= values || items.kinds[i] != FieldType::ftWideString) return fail(7);
+    if (values % n != 0) return fail(8);
+    items.columnCount = *count;
+    return {};
+}
+
+void InferColumnTypes(const TableItems &items, TFieldTypeArray &columnKinds, TIntegerArray &columnSizes)
+{
+    const auto n = static_cast<std::size_t>(items.columnCount);
+    columnKinds.assign(n, FieldType::ftUnknown);
+    columnSizes.assign(n, 0);
+    std::vector<std::size_t> longest(n, 0); // longest non-null item text so far
+    std::vector<std::size_t> sizes(n, 0);
+    std::size_t column = 0;
+    for (std::size_t i = n; i < items.spans.size(); ++i) {
+        const FieldType kind = items.kinds[i];
+        const std::string_view text = spanView(items.text, items.spans[i]);
+        // Only quoted texts can hold more than ASCII; the others' length is their byte count.
+        const std::size_t length = kind == FieldType::ftWideString ? utf8::utf16Length(text) : text.size();
+        const bool null = kind == FieldType::ftUnknown;
+        if (!null) longest[column] = std::max(longest[column], length);
+        FieldType &columnKind = columnKinds[column];
+        if (columnKind == FieldType::ftWideString) sizes[column] = std::max(sizes[column], null ? std::size_t{4} : length);
+        if (columnKind == FieldType::ftUnknown) {
+            columnKind = kind;
+            if (kind == FieldType::ftWideString) sizes[column] = std::max(sizes[column], length);
+        } else if (!null && kind != columnKind) {
+            columnKind = FieldType::ftWideString;
+            sizes[column] = std::max(sizes[column], longest[column]);
+        }
+        if (++column == n) column = 0;
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        if (columnKinds[c] == FieldType::ftUnknown) {
+            columnKinds[c] = FieldType::ftWideString;
+            sizes[c] = 16;
+        }
+        if (columnKinds[c] == FieldType::ftWideString) sizes[c] += 16;
+        columnSizes[c] = static_cast<int>(std::min<std::size_t>(sizes[c], 0x7FFFFFFF));
+    }
+}
+
+QByteArray readTableFileText(const QString &fileName, TextEncoding encoding)
+{
+    QFile file(fileName);
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(shown, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ZemError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, file.errorString()));
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (encoding == TextEncoding::Ansi) bytes = ansiToUtf8(view);
+    else if (const auto bad = utf8::findInvalid(view))
+        throw ZemError(QStringLiteral("The file \"%1\" is not valid UTF-8 text (invalid byte at offset %2).").arg(shown).arg(*bad));
+    if (static_cast<std::uint64_t>(bytes.size()) >= TextPool::kMaxBytes)
+        throw ZemError(QStringLiteral("The file \"%1\" is too large (4 GB at most).").arg(shown));
+    return bytes;
+}
+
+bool readTableText(QByteArray text, MemTable &table, const ReadProgress &progress)
+{
+    TableItems items;
+    items.text = std::move(text);
+    const ParseOutcome outcome = ParseTableItems(items, progress);
+    if (outcome.reason != 0) {
+        TableReadStatus.reason = outcome.reason;
+        TableReadStatus.detail = outcome.detail;
+        return false;
+    }
+    TFieldTypeArray kinds;
+    TIntegerArray sizes;
+    InferColumnTypes(items, kinds, sizes);
+
+    const auto n = static_cast<std::size_t>(items.columnCount);
+    const std::size_t rows = items.spans.size() / n - 1;
+    const auto failBuild = [&table] {
+        table.Close();
+        return false;
+    };
+
+    // Everything that can fail is checked before the table is touched; a failure leaves it
+    // closed with what it held.
+    FieldDefList defs;
+    try {
+        for (std::size_t c = 0; c < n; ++c) {
+            const std::string_view name = spanView(items.text, items.spans[c]);
+            if (name.empty()) return failBuild();
+            defs.AddFieldDef(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), kinds[c], sizes[c]);
+        }
+    } catch (const ZemError &) {
+        return failBuild();
+    }
+
+    std::vector<ColumnData> columns(n);
+    std::size_t textBytes = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        ColumnData &column = columns[c];
+        column.cells.resize(rows);
+        column.nulls.resize(rows);
+        for (std::size_t row = 0; row < rows; ++row) {
+            const std::size_t i = n + row * n + c;
+            const FieldType kind = items.kinds[i];
+            if (kind == FieldType::ftUnknown) { column.nulls[row] = 1; continue; }
+            switch (kinds[c]) {
+            case FieldType::ftFloat: {
+                const auto value = numberItemValue(spanView(items.text, items.spans[i]));
+                if (!value) return failBuild();
+                column.cells[row] = std::bit_cast<std::uint64_t>(*value);
+                break;
+            }
+            case FieldType::ftBoolean:
+                column.cells[row] = spanView(items.text, items.spans[i]) == "true" ? 1 : 0;
+                break;
+            default:
+                column.cells[row] = items.spans[i];
+                textBytes += TextRef::unpack(items.spans[i]).length;
+                break;
+            }
+        }
+        if (progress) progress(static_cast<qint64>(items.text.size()) * static_cast<qint64>(c + 1) / static_cast<qint64>(n),
+                               static_cast<qint64>(items.text.size()));
+    }
+    items.spans = {};
+    items.kinds = {};
+
+    // The file's bytes become the text pool; when texts are a small part of them, copy the
+    // texts out so the rest of the file is not kept in memory.
+    QByteArray pool = std::move(items.text);
+    if (textBytes * 2 < static_cast<std::size_t>(pool.size())) {
+        TextPool compact;
+        compact.bytes().reserve(static_cast<qsizetype>(textBytes));
+        for (std::size_t c = 0; c < n; ++c) {
+            if (kinds[c] != FieldType::ftWideString) continue;
+            ColumnData &column = columns[c];
+            for (std::size_t row = 0; row < rows; ++row)
+                if (!column.nulls[row]) column.cells[row] = compact.append(spanView(pool, column.cells[row])).pack();
+        }
+        pool = std::move(compact.bytes());
+    }
+
+    table.Close();
+    table.FieldDefs() = defs;
+    table.SetIndexName(QString());
+    table.ClearIndexDefs();
+    table.CreateDataSet();
+    table.LoadColumns(std::move(pool), std::move(columns), static_cast<std::uint32_t>(rows));
+    table.Close();
+    return true;
+}
+
+bool TableFileReader(const QString &fileName, TextEncoding encoding, MemTable &table, const ReadProgress &progress)
+{
+    return readTableText(readTableFileText(fileName, encoding), table, progress);
+}
+
+} // namespace zem

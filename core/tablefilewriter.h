@@ -1,0 +1,26 @@
+#pragma once
+
+#include "fieldtype.h"
+
+#include <QChar>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace zem {
+
+class MemTable;
+
+// Writes the table as a table file: the header comment, the array statement, the names
+// line, one line per record in the table's current order and field order, and the column
+// count. Throws ZemError when the file cannot be written; the old file then stays whole.
+bool TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, MemTable &table);
+
+// The file's whole bytes, as TableFileWriter writes them.
+std::string buildTableFileText(MemTable &table, TextEncoding encoding, QChar quote);
+
+// Appends the escaped form of UTF-8 text (backslash, quote, line breaks) to out.
+void appendEscaped(std::string &out, std::string_view text, std::string_view quote);
+
+} // namespace zem

@@ -1,0 +1,63 @@
+#include "utf8.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace zem::utf8 {
+
+std::optional<std::size_t> findInvalid(std::string_view bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time: most of a table file is ASCII.
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) { i += 8; continue; }
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80) { ++i; continue; }
+        std::size_t len;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) len = 2;
+        else if (b == 0xE0) { len = 3; lo = 0xA0; }
+        else if (b == 0xED) { len = 3; hi = 0x9F; }
+        else if (b >= 0xE1 && b <= 0xEF) len = 3;
+        else if (b == 0xF0) { len = 4; lo = 0x90; }
+        else if (b >= 0xF1 && b <= 0xF3) len = 4;
+        else if (b == 0xF4) { len = 4; hi = 0x8F; }
+        else return i;
+        if (i + len > n) return i;
+        if (p[i + 1] < lo || p[i + 1] > hi) return i;
+        for (std::size_t k = 2; k < len; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return i;
+        i += len;
+    }
+    return std::nullopt;
+}
+
+std::size_t utf16Length(std::string_view text)
+{
+    std::size_t units = 0;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0; // a four-byte sequence is a surrogate pair
+    }
+    return units;
+}
+
+char32_t decode(const char *p, std::size_t &length)
+{
+    const auto b = static_cast<unsigned char>(p[0]);
+    if (b < 0x80) { length = 1; return b; }
+    const auto cont = [p](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(p[k]) & 0x3F); };
+    if (b < 0xE0) { length = 2; return (char32_t(b & 0x1F) << 6) | cont(1); }
+    if (b < 0xF0) { length = 3; return (char32_t(b & 0x0F) << 12) | (cont(1) << 6) | cont(2); }
+    length = 4;
+    return (char32_t(b & 0x07) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
+}
+
+} // namespace zem::utf8

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace zem::utf8 {
+
+// Offset of the first byte that does not belong to well-formed UTF-8 (overlong forms,
+// surrogates and values above U+10FFFF included), or nothing when all is well formed.
+std::optional<std::size_t> findInvalid(std::string_view bytes);
+
+// Length in UTF-16 code units of well-formed UTF-8 text.
+std::size_t utf16Length(std::string_view text);
+
+// Decodes the well-formed sequence starting at p; sets length to its byte count.
+char32_t decode(const char *p, std::size_t &length);
+
+} // namespace zem::utf8

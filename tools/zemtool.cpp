@@ -1,0 +1,147 @@
+// Command-line face of the table core: reads and converts table files without a window.
+#include "memtable.h"
+#include "tablefilereader.h"
+#include "tablefilewriter.h"
+#include "zemerror.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kRejected = 1;
+constexpr int kFileError = 2;
+constexpr int kUsage = 64;
+
+const char *const kUsageText =
+    "Usage:\n"
+    "  zemtool info FILE [--encoding utf8|ansi]\n"
+    "      Reads a table file and prints its record count, column count and one line\n"
+    "      per column: name, kind (String, Number, Boolean, Integer) and text size.\n"
+    "  zemtool convert IN OUT [--encoding utf8|ansi] [--out-encoding utf8|ansi]\n"
+    "      Reads IN and writes it to OUT as a table file. --out-encoding defaults to\n"
+    "      --encoding, which defaults to utf8.\n"
+    "  zemtool --help\n"
+    "      Shows this text.\n"
+    "Exit codes: 0 success, 1 the file's content was rejected, 2 a file could not be\n"
+    "read, decoded or written, 64 wrong usage.\n";
+
+void printErr(const QString &text) { std::fputs(text.toLocal8Bit().constData(), stderr); }
+void printOut(const QString &text) { std::fputs(text.toUtf8().constData(), stdout); }
+
+int usage(const QString &problem)
+{
+    printErr(QStringLiteral("zemtool: %1\n").arg(problem));
+    std::fputs(kUsageText, stderr);
+    return kUsage;
+}
+
+std::optional<zem::TextEncoding> encodingFrom(const QString &name)
+{
+    if (name == u"utf8") return zem::TextEncoding::Utf8;
+    if (name == u"ansi") return zem::TextEncoding::Ansi;
+    return std::nullopt;
+}
+
+const char *kindName(zem::FieldType type)
+{
+    switch (type) {
+    case zem::FieldType::ftFloat: return "Number";
+    case zem::FieldType::ftBoolean: return "Boolean";
+    case zem::FieldType::ftInteger: return "Integer";
+    default: return "String";
+    }
+}
+
+struct Options
+{
+    QStringList files;
+    zem::TextEncoding encoding = zem::TextEncoding::Utf8;
+    std::optional<zem::TextEncoding> outEncoding;
+};
+
+// Parses FILE arguments and the encoding options; returns an error text on bad usage.
+QString parseOptions(const QStringList &args, Options &options)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == u"--encoding" || arg == u"--out-encoding") {
+            if (i + 1 >= args.size()) return QStringLiteral("%1 needs a value").arg(arg);
+            const auto enc = encodingFrom(args[++i]);
+            if (!enc) return QStringLiteral("unknown encoding '%1' (utf8 or ansi)").arg(args[i]);
+            if (arg == u"--encoding") options.encoding = *enc;
+            else options.outEncoding = enc;
+        } else if (arg.startsWith(u"--")) {
+            return QStringLiteral("unknown option '%1'").arg(arg);
+        } else {
+            options.files << arg;
+        }
+    }
+    return {};
+}
+
+int reportRejected(const QString &file)
+{
+    const auto &status = zem::TableReadStatus;
+    QString line = QStringLiteral("reason %1").arg(status.reason);
+    if (!status.detail.isEmpty()) line += QStringLiteral(": ") + status.detail;
+    printErr(line + u'\n');
+    printErr(QStringLiteral("%1: not a table file this program can read\n").arg(file));
+    return kRejected;
+}
+
+int runInfo(const Options &options)
+{
+    zem::MemTable table;
+    if (!zem::TableFileReader(options.files[0], options.encoding, table)) return reportRejected(options.files[0]);
+    QString out = QStringLiteral("records: %1\ncolumns: %2\n").arg(table.RecordCount()).arg(table.FieldCount());
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const zem::Field &field = table.Fields(i);
+        const QString size = field.DataType() == zem::FieldType::ftWideString ? QString::number(field.Size()) : QStringLiteral("-");
+        out += field.FieldName() + u'\t' + QLatin1String(kindName(field.DataType())) + u'\t' + size + u'\n';
+    }
+    printOut(out);
+    return kOk;
+}
+
+int runConvert(const Options &options)
+{
+    zem::MemTable table;
+    if (!zem::TableFileReader(options.files[0], options.encoding, table)) return reportRejected(options.files[0]);
+    zem::TableFileWriter(options.files[1], options.outEncoding.value_or(options.encoding), QChar(u'"'), table);
+    return kOk;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) return usage(QStringLiteral("no command given"));
+    const QString command = args.takeFirst();
+    if (command == u"--help" || command == u"-h" || command == u"help") {
+        std::fputs(kUsageText, stdout);
+        return kOk;
+    }
+    Options options;
+    if (const QString problem = parseOptions(args, options); !problem.isEmpty()) return usage(problem);
+    try {
+        if (command == u"info") {
+            if (options.files.size() != 1 || options.outEncoding) return usage(QStringLiteral("info takes one FILE and --encoding"));
+            return runInfo(options);
+        }
+        if (command == u"convert") {
+            if (options.files.size() != 2) return usage(QStringLiteral("convert takes IN and OUT"));
+            return runConvert(options);
+        }
+    } catch (const zem::ZemError &error) {
+        printErr(QStringLiteral("zemtool: %1\n").arg(error.message()));
+        return kFileError;
+    }
+    return usage(QStringLiteral("unknown command '%1'").arg(command));
+}
