@@ -1,0 +1,205 @@
+#include "memtable.h"
+#include "tablefilereader.h"
+#include "tablefilewriter.h"
+#include "tablehelpers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+bool readBody(const std::string &body, MemTable &t)
+{
+    return readTableText(QByteArray::fromStdString("/* c */\r\nx = new Array(" + body + ");"), t);
+}
+
+struct Kind
+{
+    QString name;
+    FieldType type;
+    int size;
+    bool operator==(const Kind &) const = default;
+};
+
+std::vector<Kind> kinds(MemTable &t)
+{
+    std::vector<Kind> out;
+    for (int i = 0; i < t.FieldCount(); ++i) out.push_back({t.Fields(i).FieldName(), t.Fields(i).DataType(), t.Fields(i).Size()});
+    return out;
+}
+
+QString writeTemp(QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath("t.zem");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(TableFileReader, RejectsBadLayoutsWithTheirReasonAndLeavesTheTableAlone)
+{
+    const struct { std::string text; int reason; const char *detail; } cases[] = {
+        {"nothing here", 1, ""},
+        {"new array(\"a\",1);", 1, ""},
+        {"Array \"a\",1", 2, ""},
+        {"Array(\"a\",1", 3, ""},
+        {"Array(\"a\",,1)", 4, ""},
+        {"Array(\"a\",True,1)", 5, "True"},
+        {"Array(\"a\",3x,1)", 5, "3x"},
+        {"Array(\"a\",-,1)", 5, "-"},
+        {"Array(\"a\",1,)", 6, ""},
+        {"Array(\"a\",1,-1)", 6, ""},
+        {"Array(\"a\",1,0)", 6, ""},
+        {"Array(\"a\",1,-2)", 6, ""},
+        {"Array(\"a\",1,1.0)", 6, ""},
+        {"Array(\"a\",1,'1')", 6, ""},
+        {"Array(1,\"b\",2)", 7, ""},
+        {"Array(\"a\",2)", 7, ""},
+        {"Array(\"a\",\"b\",1,2,3,2)", 8, ""},
+    };
+    MemTable t;
+    createTable(t, {{"Keep", FieldType::ftWideString, 5}});
+    appendRecord(t, {"me"});
+    for (const auto &c : cases) {
+        TableReadStatus = {};
+        EXPECT_FALSE(readTableText(QByteArray::fromStdString(c.text), t)) << c.text;
+        EXPECT_EQ(TableReadStatus.reason, c.reason) << c.text;
+        EXPECT_EQ(TableReadStatus.detail, c.detail) << c.text;
+        EXPECT_TRUE(t.Active());
+        EXPECT_EQ(contents(t), (std::vector<std::vector<QString>>{{"me"}}));
+    }
+}
+
+TEST(TableFileReader, GrammarQuotesEscapesAndWhitespace)
+{
+    MemTable t;
+    ASSERT_TRUE(readBody("'a' , \"b\"\r\n,\n'x\"y', \"n\\nq\\\\\\\"\\t\\u0041'\",\n1 2 ,\u00a0-.5e1\u2003,\u30002", t));
+    t.Open();
+    EXPECT_EQ(contents(t), (std::vector<std::vector<QString>>{
+                               {"x\"y", "n\r\nq\\\"tu0041'"},
+                               {"12", "-.5e1"}})); // a number in a text column keeps its text
+    // Text gathered after a closing quote goes to the front of the next item; two quoted
+    // items need no comma between them.
+    ASSERT_TRUE(readBody("\"a\"\"b\",\"1\"x,\"2\",1", t));
+    t.Open();
+    EXPECT_EQ(contents(t), (std::vector<std::vector<QString>>{{"b"}, {"1"}, {"x2"}}));
+    // The count item takes what is left, even inside open quotes.
+    TableReadStatus = {};
+    EXPECT_FALSE(readBody("\"a\",\"1\",\"x", t));
+    EXPECT_EQ(TableReadStatus.reason, 6);
+}
+
+TEST(TableFileReader, InfersKindsAndSizes)
+{
+    MemTable t;
+    ASSERT_TRUE(readBody("\"txt\",\"num\",\"mix\",\"bool\",\"nul\",\"late\","
+                         "\"abc\",1,1,true,null,null,"
+                         "null,2.5,\"x\",false,null,\"\u00e4\u00e4\","
+                         "\"\",-3e2,true,true,null,5,"
+                         "6", t));
+    EXPECT_EQ(kinds(t), (std::vector<Kind>{{"txt", FieldType::ftWideString, 20},
+                                           {"num", FieldType::ftFloat, 0},
+                                           {"mix", FieldType::ftWideString, 20},
+                                           {"bool", FieldType::ftBoolean, 0},
+                                           {"nul", FieldType::ftWideString, 32},
+                                           {"late", FieldType::ftWideString, 18}}));
+    t.Open();
+    EXPECT_EQ(contents(t), (std::vector<std::vector<QString>>{
+                               {"abc", "1", "1", "Wahr", "<null>", "<null>"},
+                               {"<null>", "2.5", "x", "Falsch", "<null>", "\u00e4\u00e4"},
+                               {"", "-300", "true", "Wahr", "<null>", "5"}}));
+}
+
+TEST(TableFileReader, QuotedNullIsTextAndUnquotedNullIsNull)
+{
+    MemTable t;
+    ASSERT_TRUE(readBody("\"a\",\"null\",null,1", t));
+    t.Open();
+    EXPECT_EQ(columnTexts(t, 0), QStringList({"null", "<null>"}));
+}
+
+TEST(TableFileReader, BuildFailuresCloseTheTableAndLeaveTheStatus)
+{
+    const char *bodies[] = {"\"a\",\"A\",1,2,2", "\"\",1,1", "\"a\",e5,1", "\"a\",1e999,1"};
+    for (const char *body : bodies) {
+        MemTable t;
+        createTable(t, {{"Keep", FieldType::ftWideString, 5}});
+        TableReadStatus = {7, "before"};
+        EXPECT_FALSE(readBody(body, t)) << body;
+        EXPECT_FALSE(t.Active()) << body;
+        EXPECT_EQ(TableReadStatus.reason, 7);
+    }
+    MemTable t;
+    ASSERT_TRUE(readBody("\"a\",.,-.e3,1e-999,1", t)); // a lone point reads as zero
+    t.Open();
+    EXPECT_EQ(columnTexts(t, 0), QStringList({"0", "0", "0"}));
+}
+
+TEST(TableFileReader, WrittenTablesReadBackTheSame)
+{
+    MemTable t;
+    createTable(t, {{"Name", FieldType::ftWideString, 40}, {"Price", FieldType::ftFloat}, {"Ok", FieldType::ftBoolean},
+                    {"Empty", FieldType::ftFloat}, {"Notes", FieldType::ftWideString, 40}});
+    appendRecord(t, {"M\u00fcller \"quoted\" \\ '\u6771\u4eac'", "0.1", "Wahr", std::nullopt, "line\r\nnext"});
+    appendRecord(t, {"", "-1E-5", "Falsch", std::nullopt, std::nullopt});
+    appendRecord(t, {std::nullopt, std::nullopt, std::nullopt, std::nullopt, "a\nb"});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rt.zem");
+    ASSERT_TRUE(TableFileWriter(path, TextEncoding::Utf8, QChar(u'"'), t));
+
+    MemTable back;
+    ASSERT_TRUE(TableFileReader(path, TextEncoding::Utf8, back));
+    EXPECT_FALSE(back.Active());
+    back.Open();
+    auto expected = contents(t);
+    expected[2][4] = "a\r\nb"; // line breaks come back as CR LF
+    EXPECT_EQ(contents(back), expected);
+    const auto k = kinds(back);
+    EXPECT_EQ(k[0].type, FieldType::ftWideString);
+    EXPECT_EQ(k[0].size, 38); // 22 characters + 16
+    EXPECT_EQ(k[1].type, FieldType::ftFloat);
+    EXPECT_EQ(k[2].type, FieldType::ftBoolean);
+    EXPECT_EQ(k[3], (Kind{"Empty", FieldType::ftWideString, 32}));
+    EXPECT_EQ(k[4].size, 26); // "line\r\nnext" is 10 long; then a null counts as 4
+
+    // No records: every column becomes text of size 32.
+    MemTable empty;
+    createTable(empty, {{"A", FieldType::ftFloat}, {"B", FieldType::ftBoolean}});
+    ASSERT_TRUE(TableFileWriter(path, TextEncoding::Ansi, QChar(u'"'), empty));
+    ASSERT_TRUE(TableFileReader(path, TextEncoding::Ansi, back));
+    EXPECT_EQ(kinds(back), (std::vector<Kind>{{"A", FieldType::ftWideString, 32}, {"B", FieldType::ftWideString, 32}}));
+    EXPECT_EQ(back.RecordCount(), 0);
+}
+
+TEST(TableFileReader, EncodingDecidesHowBytesAreRead)
+{
+    QTemporaryDir dir;
+    const QByteArray utf8 = "\xEF\xBB\xBFnew Array(\"n\",\"\xC3\xA4\xE2\x82\xAC\",1);";
+    const QString path = writeTemp(dir, utf8);
+    MemTable t;
+    ASSERT_TRUE(TableFileReader(path, TextEncoding::Ansi, t));
+    t.Open();
+    EXPECT_EQ(t.Fields(0).AsString(), QString::fromUtf8("\xC3\x83\xC2\xA4\xC3\xA2\xE2\x80\x9A\xC2\xAC"));
+
+    const QString ansiPath = writeTemp(dir, "new Array(\"n\",\"\xE4\x80\",1);");
+    ASSERT_TRUE(TableFileReader(ansiPath, TextEncoding::Ansi, t));
+    t.Open();
+    EXPECT_EQ(t.Fields(0).AsString(), QStringLiteral("\u00e4\u20ac"));
+    TableReadStatus = {};
+    try {
+        TableFileReader(ansiPath, TextEncoding::Utf8, t);
+        FAIL();
+    } catch (const ZemError &e) {
+        EXPECT_TRUE(e.message().contains("t.zem"));
+    }
+    EXPECT_EQ(TableReadStatus.reason, 0);
+    EXPECT_THROW(TableFileReader(dir.filePath("missing.zem"), TextEncoding::Utf8, t), ZemError);
+}

@@ -1,0 +1,142 @@
+#include "memtable.h"
+#include "tablefilewriter.h"
+#include "tablehelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+const std::string kHead = "/* Zemlar Table Format 1.0 */\r\nzemTables[zemTables.length] = new Array(\r\n";
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string build(MemTable &t, TextEncoding enc = TextEncoding::Utf8) { return buildTableFileText(t, enc, QChar(u'"')); }
+
+std::string escaped(const std::string &text)
+{
+    std::string out;
+    appendEscaped(out, text, "\"");
+    return out;
+}
+
+} // namespace
+
+TEST(TableFileWriter, EmptyTableHasFourLinesAndAlwaysABomInUtf8)
+{
+    MemTable t;
+    createTable(t, {{"A", FieldType::ftWideString, 5}, {"B", FieldType::ftWideString, 5}});
+    EXPECT_EQ(build(t), kBom + kHead + "\"A\",\"B\",\r\n2);\r\n");
+    EXPECT_EQ(build(t, TextEncoding::Ansi), kHead + "\"A\",\"B\",\r\n2);\r\n");
+}
+
+TEST(TableFileWriter, EscapesBackslashQuoteAndEveryKindOfLineBreak)
+{
+    const struct { std::string in, out; } cases[] = {
+        {"5\"\\", "5\\\"\\\\"},
+        {"a\r\nb\n\rc\nd\re", "a\\nb\\nc\\nd\\ne"},
+        {"\r\n\r\n", "\\n\\n"},
+        {"\n\r\n\r", "\\n\\n\\n"}, // the CR belongs to the CR LF pair first
+        {"\r\n\r", "\\n\\n"},
+        {"tab\t'single' \xC3\xA4", "tab\t'single' \xC3\xA4"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(escaped(c.in), c.out) << c.in;
+}
+
+TEST(TableFileWriter, WritesEachKindNullsAndEmptyTextsInFieldAndIndexOrder)
+{
+    MemTable t;
+    createTable(t, {{"T", FieldType::ftWideString, 20}, {"N", FieldType::ftFloat}, {"B", FieldType::ftBoolean}, {"I", FieldType::ftInteger}});
+    appendRecord(t, {"x", "0.3", "Wahr", "-5"});
+    appendRecord(t, {"", std::nullopt, "Falsch", std::nullopt});
+    appendRecord(t, {std::nullopt, "1E20", std::nullopt, "7"});
+    t.First();
+    t.Edit();
+    t.Fields(1).SetAsFloat(0.1 + 0.2); // an edit in progress is written
+    t.AddIndex("NIndex", "N", IndexOption::ixDescending);
+    t.SetIndexName("NIndex");
+    t.MoveField(3, 0);
+    EXPECT_EQ(build(t), kBom + kHead + "\"I\",\"T\",\"N\",\"B\",\r\n"
+                                       "7,null,1E20,null,\r\n"
+                                       "-5,\"x\",0.3,true,\r\n"
+                                       "null,\"\",null,false,\r\n"
+                                       "4);\r\n");
+    EXPECT_TRUE(t.Active());
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(t.RecNo(), 2);
+    t.Close();
+    build(t);
+    EXPECT_FALSE(t.Active());
+}
+
+TEST(TableFileWriter, AnsiReplacesWhatTheCodePageCannotHold)
+{
+    MemTable t;
+    createTable(t, {{"Stra\u00dfe", FieldType::ftWideString, 20}});
+    appendRecord(t, {QStringLiteral("\u00e4\u20ac\u6771")});
+    EXPECT_EQ(build(t, TextEncoding::Ansi), kHead + "\"Stra\xDF" "e\",\r\n\"\xE4\x80?\",\r\n1);\r\n");
+}
+
+TEST(TableFileWriter, TableWithoutColumnsWritesEmptyLines)
+{
+    MemTable t;
+    createTable(t, {});
+    t.Append();
+    t.Post();
+    EXPECT_EQ(build(t, TextEncoding::Ansi), kHead + "\r\n\r\n0);\r\n");
+    t.Append();
+    t.Edit(); // untouched: still one record once walking drops it
+    EXPECT_EQ(build(t, TextEncoding::Ansi), kHead + "\r\n\r\n0);\r\n");
+}
+
+TEST(TableFileWriter, FailedWriteOnAFullDiskLeavesTheOldFileIntact)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mountPoint = dir.filePath("small");
+    QDir().mkpath(mountPoint);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", mountPoint}) != 0)
+        GTEST_SKIP() << "cannot mount tmpfs here";
+    const QString file = mountPoint + "/t.zem";
+    MemTable t;
+    createTable(t, {{"T", FieldType::ftWideString, 2000}});
+    appendRecord(t, {"old"});
+    ASSERT_TRUE(TableFileWriter(file, TextEncoding::Utf8, QChar(u'"'), t));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    for (int i = 0; i < 400; ++i) appendRecord(t, {QString(1000, u'x')});
+    try {
+        TableFileWriter(file, TextEncoding::Utf8, QChar(u'"'), t);
+        ADD_FAILURE() << "the write should fail";
+    } catch (const ZemError &e) {
+        EXPECT_TRUE(e.message().contains("t.zem")) << e.message().toStdString();
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    QProcess::execute("umount", {mountPoint});
+}
+
+TEST(TableFileWriter, UnwritablePlaceRaisesAnErrorNamingTheFile)
+{
+    MemTable t;
+    createTable(t, {{"T", FieldType::ftWideString, 5}});
+    try {
+        TableFileWriter("/nonexistent-dir/x.zem", TextEncoding::Utf8, QChar(u'"'), t);
+        FAIL();
+    } catch (const ZemError &e) {
+        EXPECT_TRUE(e.message().contains("x.zem"));
+    }
+}
