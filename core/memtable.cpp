@@ -268,6 +268,19 @@ void MemTable::MoveTo(int position)
     if (moved) emit currentChanged();
 }
 
+void MemTable::MoveToViewRow(int row)
+{
+    checkActive();
+    if (state_ != DataSetState::dsEdit && state_ != DataSetState::dsInsert) { MoveTo(row); return; }
+    if (row == cursor_) return;
+    const int recordRow = (state_ == DataSetState::dsInsert && row > cursor_) ? row - 1 : row;
+    if (recordRow < 0 || recordRow >= RecordCount()) { MoveTo(row); return; }
+    const std::uint32_t slot = slotAt(recordRow);
+    CheckBrowseMode();
+    const auto &o = order();
+    MoveTo(static_cast<int>(std::find(o.begin(), o.end(), slot) - o.begin()));
+}
+
 void MemTable::First()
 {
     MoveTo(0);

@@ -78,6 +78,9 @@ public:
     void Last();
     void MoveBy(int distance);
     void MoveTo(int position);
+    // Moves to what a view shows at that row, following the record when posting or
+    // dropping the record being edited or inserted shifts the rows.
+    void MoveToViewRow(int row);
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
     int RecordCount() const;

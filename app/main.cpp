@@ -1,0 +1,13 @@
+#include "mainform.h"
+#include "startup.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZEM Editor"));
+    auto windows = zem::CreateApplicationWindows();
+    windows.MainForm->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,22 @@
+#include "startup.h"
+
+#include "datamodule.h"
+#include "mainform.h"
+#include "newtabledialog.h"
+#include "textinputdialog.h"
+
+namespace zem {
+
+ApplicationWindows CreateApplicationWindows()
+{
+    ApplicationWindows windows;
+    windows.MainForm = std::make_unique<TMainForm>();
+    windows.dm1 = new Tdm1(windows.MainForm.get());
+    windows.MainForm->ConnectDataModule(windows.dm1);
+    windows.fmNewTable = new TfmNewTable(windows.MainForm.get());
+    windows.fmTextInput = new TfmTextInput(windows.MainForm.get());
+    windows.MainForm->SetDialogs(windows.fmNewTable, windows.fmTextInput);
+    return windows;
+}
+
+} // namespace zem

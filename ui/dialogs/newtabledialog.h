@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDialog>
+
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace zem {
+
+class UpDown;
+
+// One row of the field grid: the texts of its name, kind and size cells.
+struct FieldRowText
+{
+    QString name;
+    QString kind;
+    QString size;
+};
+
+// The dialog that defines a new table's fields. It only collects texts; New reads them.
+// Created once and reused: it shows what the user left in it the last time.
+class TfmNewTable : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfmNewTable(QWidget *parent = nullptr);
+
+    // The grid's cells by column and row as the dialog counts them: row 0 is the heading.
+    int RowCount() const;
+    QString Cell(int column, int row) const;
+    void SetCell(int column, int row, const QString &text);
+    std::vector<FieldRowText> FieldRows() const;
+    bool CellEditing() const { return cellEditing_; }
+
+    QFrame *Panel1;
+    QLabel *lFieldCount;
+    QLineEdit *leFieldCount;
+    UpDown *udFieldCount;
+    QTableWidget *sgFields;
+    QComboBox *cbTypes;
+    QComboBox *cbSize;
+    QPushButton *BitBtn1;
+    QPushButton *bbCancel;
+
+    void FormCreate();
+    void leFieldCountChange();
+    void sgFieldsSelectCell(int column, int row);
+    void cbTypesChange();
+    void cbSizeChange();
+    void cbTypesEnter();
+    void cbSizeEnter();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void PlaceTypesBox(const QRect &cell);
+    void PlaceSizeBox(const QRect &cell);
+    void placeBox(QComboBox *box, const QRect &cell);
+    void setCellEditing(bool on);
+    int currentRow() const;
+
+    bool cellEditing_ = true;
+};
+
+} // namespace zem

@@ -1,0 +1,175 @@
+#include "datagrid.h"
+
+#include "datasource.h"
+#include "griddelegate.h"
+#include "memtable.h"
+#include "tablemodel.h"
+#include "zemerror.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace zem {
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDelegate(this))
+{
+    setItemDelegate(delegate_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setWordWrap(false);
+    // Uniform, fixed row heights keep a million rows cheap: nothing is measured per row.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::moveField);
+    connect(delegate_, &GridDelegate::ellipsisClicked, this, &DataGrid::editButtonClicked);
+}
+
+MemTable *DataGrid::table() const { return model_ ? model_->table() : nullptr; }
+
+int DataGrid::FieldCount() const { return model_ ? model_->columnCount() : 0; }
+
+Field *DataGrid::SelectedField() const
+{
+    return model_ ? model_->field(currentIndex().column()) : nullptr;
+}
+
+void DataGrid::SetDataSource(DataSource *source)
+{
+    if (source == source_) return;
+    TableModel *old = model_;
+    source_ = source;
+    model_ = source ? new TableModel(source, this) : nullptr;
+    if (model_) {
+        model_->setErrorHandler([this](const QString &message) { if (onError) onError(message); });
+        connect(source, &DataSource::currentChanged, this, &DataGrid::followTable);
+        connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::followTable);
+        connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::followTable);
+        connect(model_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::followTable);
+        connect(model_, &QAbstractItemModel::rowsMoved, this, &DataGrid::followTable);
+    }
+    setModel(model_);
+    if (old) {
+        disconnect(old->source(), nullptr, this, nullptr);
+        delete old;
+    }
+    ellipsisFields_.clear();
+    followTable();
+}
+
+void DataGrid::setEllipsis(const Field *field, bool on)
+{
+    if (on) ellipsisFields_.insert(field);
+    else ellipsisFields_.remove(field);
+    viewport()->update();
+}
+
+bool DataGrid::hasEllipsis(int column) const
+{
+    const Field *field = model_ ? model_->field(column) : nullptr;
+    return field && ellipsisFields_.contains(field);
+}
+
+bool DataGrid::run(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const ZemError &error) {
+        if (onError) onError(error.message());
+    } catch (const std::exception &error) {
+        if (onError) onError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+void DataGrid::followTable()
+{
+    const MemTable *t = table();
+    if (!t || !t->Active() || t->RecNo() < 0 || model_->columnCount() == 0) return;
+    const int column = std::max(0, currentIndex().column());
+    const QModelIndex wanted = model_->index(t->RecNo(), std::min(column, model_->columnCount() - 1));
+    if (wanted == currentIndex()) return;
+    following_ = true;
+    setCurrentIndex(wanted);
+    following_ = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    viewport()->update(visualRect(previous));
+    MemTable *t = table();
+    if (following_ || !t || !t->Active() || !current.isValid() || current.row() == t->RecNo()) return;
+    if (!run([&] { t->MoveToViewRow(current.row()); })) followTable();
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (onKeyDown) onKeyDown(event);
+    MemTable *t = table();
+    if (!t || !t->Active()) return QTableView::keyPressEvent(event);
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool editing = t->State() == DataSetState::dsEdit || t->State() == DataSetState::dsInsert;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        if (modifiers == Qt::NoModifier && currentIndex().row() >= model_->rowCount() - 1) {
+            // An untouched new record stays the last row; otherwise a new one is appended.
+            if (!(t->State() == DataSetState::dsInsert && !t->Modified())) run([t] { t->Append(); });
+            return;
+        }
+        break;
+    case Qt::Key_Insert:
+        if (modifiers == Qt::NoModifier) { run([t] { t->Insert(); }); return; }
+        break;
+    case Qt::Key_Delete:
+        if (modifiers == Qt::ControlModifier) {
+            if (t->ViewRowCount() > 0 && (!onConfirmDelete || onConfirmDelete())) run([t] { t->Delete(); });
+            return;
+        }
+        break;
+    case Qt::Key_Escape:
+        if (editing && state() != QAbstractItemView::EditingState) { run([t] { t->Cancel(); }); return; }
+        break;
+    default: break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::moveField(int, int oldVisual, int newVisual)
+{
+    if (movingSection_) return;
+    MemTable *t = table();
+    if (!t) return;
+    movingSection_ = true;
+    QHeaderView *header = horizontalHeader();
+    std::vector<int> widths;
+    for (int v = 0; v < header->count(); ++v) widths.push_back(header->sectionSize(header->logicalIndex(v)));
+    // The header keeps columns in field order: undo its own move, then move the field.
+    header->moveSection(newVisual, oldVisual);
+    const int moved = widths[static_cast<std::size_t>(oldVisual)];
+    widths.erase(widths.begin() + oldVisual);
+    widths.insert(widths.begin() + newVisual, moved);
+    const int row = currentIndex().row();
+    run([&] { t->MoveField(oldVisual, newVisual); });
+    for (int c = 0; c < header->count() && c < static_cast<int>(widths.size()); ++c) setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    if (row >= 0) setCurrentIndex(model_->index(row, newVisual));
+    movingSection_ = false;
+}
+
+void DataGrid::editButtonClicked(QWidget *editor)
+{
+    if (editor) {
+        // What was typed belongs to the field before the long-text editor reads it.
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    if (onEditButtonClick) onEditButtonClick();
+}
+
+} // namespace zem

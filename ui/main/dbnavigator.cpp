@@ -1,0 +1,140 @@
+#include "dbnavigator.h"
+
+#include "datasource.h"
+#include "memtable.h"
+#include "zemerror.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace zem {
+
+namespace {
+
+struct ButtonInfo
+{
+    const char *name;
+    const char *hint;
+};
+
+constexpr ButtonInfo kButtons[] = {
+    {"nbFirst", "Erster Datensatz"},      {"nbPrior", "Vorheriger Datensatz"}, {"nbNext", "Nächster Datensatz"},
+    {"nbLast", "Letzter Datensatz"},      {"nbInsert", "Datensatz einfügen"},  {"nbDelete", "Datensatz löschen"},
+    {"nbPost", "Daten übernehmen"},       {"nbCancel", "Daten verwerfen"},
+};
+
+// Small drawn pictures in the manner of record navigators; Qt greys them when disabled.
+QIcon navigatorIcon(DBNavigator::Button which)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x20, 0x20));
+    const auto triangle = [&p](bool left, qreal x) {
+        QPainterPath path;
+        if (left) { path.moveTo(x + 5, 3); path.lineTo(x, 8); path.lineTo(x + 5, 13); }
+        else { path.moveTo(x, 3); path.lineTo(x + 5, 8); path.lineTo(x, 13); }
+        path.closeSubpath();
+        p.drawPath(path);
+    };
+    switch (which) {
+    case DBNavigator::nbFirst: p.drawRect(QRectF(4, 3, 2, 10)); triangle(true, 7); break;
+    case DBNavigator::nbPrior: triangle(true, 5.5); break;
+    case DBNavigator::nbNext: triangle(false, 5.5); break;
+    case DBNavigator::nbLast: triangle(false, 4); p.drawRect(QRectF(10, 3, 2, 10)); break;
+    case DBNavigator::nbInsert: p.drawRect(QRectF(7, 3, 2, 10)); p.drawRect(QRectF(3, 7, 10, 2)); break;
+    case DBNavigator::nbDelete: p.drawRect(QRectF(3, 7, 10, 2)); break;
+    case DBNavigator::nbPost: {
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(7, 12), QPointF(13, 4)}));
+        break;
+    }
+    case DBNavigator::nbCancel:
+        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    default: break;
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+DBNavigator::DBNavigator(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < ButtonCount; ++i) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(kButtons[i].name));
+        b->setToolTip(QString::fromUtf8(kButtons[i].hint));
+        b->setIcon(navigatorIcon(static_cast<Button>(i)));
+        b->setAutoRaise(false);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        connect(b, &QToolButton::clicked, this, [this, i] { click(static_cast<Button>(i)); });
+        layout->addWidget(b);
+        buttons_[static_cast<std::size_t>(i)] = b;
+    }
+    updateButtons();
+}
+
+void DBNavigator::SetDataSource(DataSource *source)
+{
+    if (source_) disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    if (source) {
+        connect(source, &DataSource::dataSetChanged, this, &DBNavigator::updateButtons);
+        connect(source, &DataSource::stateChanged, this, &DBNavigator::updateButtons);
+        connect(source, &DataSource::currentChanged, this, &DBNavigator::updateButtons);
+        connect(source, &DataSource::recordsReset, this, &DBNavigator::updateButtons);
+        connect(source, &DataSource::recordRemoved, this, &DBNavigator::updateButtons);
+        connect(source, &DataSource::recordInserted, this, &DBNavigator::updateButtons);
+    }
+    updateButtons();
+}
+
+void DBNavigator::updateButtons()
+{
+    const MemTable *t = source_ ? source_->DataSet() : nullptr;
+    const bool active = t && t->Active();
+    const bool editing = active && (t->State() == DataSetState::dsEdit || t->State() == DataSetState::dsInsert);
+    const int rows = active ? t->ViewRowCount() : 0;
+    const int at = active ? t->RecNo() : -1;
+    const bool up = active && at > 0;
+    const bool down = active && at >= 0 && at < rows - 1;
+    const bool enabled[ButtonCount] = {up, up, down, down, active, active && rows > 0, editing, editing};
+    for (int i = 0; i < ButtonCount; ++i) buttons_[static_cast<std::size_t>(i)]->setEnabled(enabled[i]);
+}
+
+void DBNavigator::click(Button which)
+{
+    MemTable *t = source_ ? source_->DataSet() : nullptr;
+    if (!t || !t->Active()) return;
+    try {
+        switch (which) {
+        case nbFirst: t->First(); break;
+        case nbPrior: t->Prior(); break;
+        case nbNext: t->Next(); break;
+        case nbLast: t->Last(); break;
+        case nbInsert: t->Insert(); break;
+        case nbDelete:
+            if (!onConfirmDelete || onConfirmDelete()) t->Delete();
+            break;
+        case nbPost: t->Post(); break;
+        case nbCancel: t->Cancel(); break;
+        default: break;
+        }
+    } catch (const ZemError &error) {
+        if (onError) onError(error.message());
+    }
+    updateButtons();
+}
+
+} // namespace zem

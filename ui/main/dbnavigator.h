@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QToolButton;
+
+namespace zem {
+
+class DataSource;
+
+// The record navigator: first, prior, next, last, insert, delete, post and cancel on the
+// table behind a data source. Its buttons follow the table's state; all are disabled
+// while no table is open.
+class DBNavigator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Button { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbPost, nbCancel, ButtonCount };
+
+    explicit DBNavigator(QWidget *parent = nullptr);
+
+    void SetDataSource(DataSource *source);
+    QToolButton *button(Button which) const { return buttons_[which]; }
+
+    // The question before a record is deleted (true: delete), and where errors go.
+    std::function<bool()> onConfirmDelete;
+    std::function<void(const QString &)> onError;
+
+private:
+    void click(Button which);
+    void updateButtons();
+
+    DataSource *source_ = nullptr;
+    std::array<QToolButton *, ButtonCount> buttons_{};
+};
+
+} // namespace zem

@@ -1,0 +1,374 @@
+#include "mainform.h"
+
+#include "commandguard.h"
+#include "datagrid.h"
+#include "datamodule.h"
+#include "dbnavigator.h"
+#include "prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zem {
+
+namespace {
+
+QFrame *panel(QWidget *parent, const char *name, bool bevel)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameShape(bevel ? QFrame::StyledPanel : QFrame::NoFrame);
+    return frame;
+}
+
+QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(parent);
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilters({QStringLiteral("Zemlar Table Format (*.zem)"), QStringLiteral("Alle Dateien (*)")});
+    dialog->selectNameFilter(dialog->nameFilters().constFirst());
+    return dialog;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), prompter_(std::make_unique<QtPrompter>())
+{
+    setObjectName(QStringLiteral("MainForm"));
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    buildActions();
+    buildMenus();
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    layout->addWidget(SpeedBar);
+    Panel1 = panel(central, "Panel1", true);
+    Panel1->setFixedHeight(24);
+    layout->addWidget(Panel1);
+    buildRecordArea();
+    layout->addWidget(Panel2, 1);
+    setCentralWidget(central);
+
+    StatusLine = new QStatusBar(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setFixedHeight(23);
+    setStatusBar(StatusLine);
+
+    OpenDialog = fileDialog(this, "OpenDialog", QFileDialog::AcceptOpen);
+    SaveDialog = fileDialog(this, "SaveDialog", QFileDialog::AcceptSave);
+    SaveDialog->setDefaultSuffix(QStringLiteral("zem"));
+    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+
+    resize(764, 541 + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+QAction *TMainForm::makeAction(const char *name, const char *caption, const char *category, bool enabled,
+                               void (TMainForm::*handler)())
+{
+    auto *action = new QAction(QString::fromUtf8(caption), ActionList1);
+    action->setObjectName(QLatin1String(name));
+    action->setProperty("category", QLatin1String(category));
+    action->setEnabled(enabled);
+    if (handler) connect(action, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    return action;
+}
+
+void TMainForm::buildActions()
+{
+    ActionList1 = new QObject(this);
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    actNew = makeAction("actNew", "&Neu", "File", true, &TMainForm::actNewExecute);
+    actOpen = makeAction("actOpen", "Ö&ffnen...", "File", true, &TMainForm::actOpenExecute);
+    actSave = makeAction("actSave", "&Speichern", "File", false, &TMainForm::actSaveExecute);
+    actSaveAs = makeAction("actSaveAs", "Speichern &unter...", "File", false, &TMainForm::actSaveAsExecute);
+    // Commands whose work comes with later features exist already, with their states.
+    actChangeTableStructure = makeAction("actChangeTableStructure", "&Tabellenstruktur ändern...", "Edit", false, nullptr);
+    actCSVImport = makeAction("actCSVImport", "Import CSV", "File", true, nullptr);
+    actCSVExport = makeAction("actCSVExport", "Export CSV", "File", false, nullptr);
+    actExit = makeAction("actExit", "&Beenden", "File", true, &TMainForm::actExitExecute);
+    actHelp = makeAction("actHelp", "I&nfo...", "Help", true, nullptr);
+    actHandbook = makeAction("actHandbook", "Handbuch", "Help", true, nullptr);
+}
+
+void TMainForm::buildMenus()
+{
+    const auto item = [this](QMenu *menu, const char *name, const char *caption, QAction *command) {
+        auto *menuItem = menu->addAction(QString::fromUtf8(caption));
+        menuItem->setObjectName(QLatin1String(name));
+        menuItem->setEnabled(command->isEnabled());
+        connect(menuItem, &QAction::triggered, command, &QAction::trigger);
+        connect(command, &QAction::enabledChanged, menuItem, &QAction::setEnabled);
+        return menuItem;
+    };
+    FileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    item(FileMenu, "FileNewItem", "&Neu", actNew);
+    item(FileMenu, "FileOpenItem", "Ö&ffnen...", actOpen);
+    item(FileMenu, "FileSaveItem", "&Speichern", actSave);
+    item(FileMenu, "FileSaveAsItem", "Speichern &unter...", actSaveAs);
+    FileMenu->addSeparator();
+    item(FileMenu, "FileCSVImportItem", "Import CSV", actCSVImport);
+    item(FileMenu, "FileCSVExportItem", "Export CSV", actCSVExport);
+    FileMenu->addSeparator();
+    item(FileMenu, "FileExitItem", "&Beenden", actExit);
+    EditMenu = menuBar()->addMenu(QStringLiteral("B&earbeiten"));
+    EditMenu->setObjectName(QStringLiteral("EditMenu"));
+    item(EditMenu, "TabStructureItem", "&Tabellenstruktur ändern...", actChangeTableStructure);
+    HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    item(HelpMenu, "HelpAboutItem", "I&nfo...", actHelp);
+    item(HelpMenu, "HandbookItem", "Handbuch", actHandbook);
+}
+
+QToolButton *TMainForm::makeToolButton(QWidget *parent, const char *name, QAction *action, const QIcon &icon,
+                                       const char *hint, int x)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(x, 4, 25, 25);
+    button->setIcon(icon);
+    button->setAutoRaise(true);
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setEnabled(action->isEnabled());
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::enabledChanged, button, &QToolButton::setEnabled);
+    return button;
+}
+
+void TMainForm::buildToolBar()
+{
+    SpeedBar = panel(this, "SpeedBar", true);
+    SpeedBar->setFixedHeight(33);
+    QStyle *s = style();
+    sbNew = makeToolButton(SpeedBar, "sbNew", actNew, s->standardIcon(QStyle::SP_FileIcon), "Neue Datei erzeugen", 2);
+    sbOpen = makeToolButton(SpeedBar, "sbOpen", actOpen, s->standardIcon(QStyle::SP_DialogOpenButton), "Existierende Datei öffnen", 33);
+    sbSave = makeToolButton(SpeedBar, "sbSave", actSave, s->standardIcon(QStyle::SP_DialogSaveButton), "Aktuelle Datei speichern", 62);
+    sbSaveAs = makeToolButton(SpeedBar, "sbSaveAs", actSaveAs, s->standardIcon(QStyle::SP_DriveFDIcon),
+                              "Aktuelle Datei unter neuem Namen speichern", 88);
+    sbEditTable = makeToolButton(SpeedBar, "sbEditTable", actChangeTableStructure,
+                                 s->standardIcon(QStyle::SP_FileDialogDetailedView), "Tabellenstruktur ändern", 120);
+    lCoding = new QLabel(QStringLiteral("Codierung: "), SpeedBar);
+    lCoding->setObjectName(QStringLiteral("lCoding"));
+    lCoding->move(320, 9);
+    lCoding->adjustSize();
+    cbCoding = new QComboBox(SpeedBar);
+    cbCoding->setObjectName(QStringLiteral("cbCoding"));
+    cbCoding->addItems({QStringLiteral("UTF8"), QStringLiteral("ANSI")});
+    cbCoding->setCurrentIndex(0);
+    cbCoding->setGeometry(380, 4, 145, 24);
+    connect(cbCoding, &QComboBox::activated, this, [this] { runCommand([this] { cbCodingChange(); }); });
+}
+
+void TMainForm::buildRecordArea()
+{
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *area = new QVBoxLayout(Panel2);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->setSpacing(0);
+
+    Panel7 = panel(Panel2, "Panel7", false);
+    Panel7->setFixedHeight(40);
+    auto *strip = new QHBoxLayout(Panel7);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addStretch(1);
+    DBNTable = new DBNavigator(Panel7);
+    DBNTable->setObjectName(QStringLiteral("DBNTable"));
+    DBNTable->setGeometry(17, 8, 232, 24);
+    DBNTable->onError = [this](const QString &message) { showError(*prompter_, this, message); };
+    DBNTable->onConfirmDelete = [this] { return confirmDelete(); };
+    Panel3 = panel(Panel7, "Panel3", false);
+    Panel3->setFixedWidth(314);
+    strip->addWidget(Panel3);
+    lSort = new QLabel(QStringLiteral("Sortierung:"), Panel3);
+    lSort->setObjectName(QStringLiteral("lSort"));
+    lSort->move(6, 12);
+    lSort->adjustSize();
+    cbSort = new QComboBox(Panel3);
+    cbSort->setObjectName(QStringLiteral("cbSort"));
+    cbSort->setEditable(true);
+    cbSort->setInsertPolicy(QComboBox::NoInsert);
+    cbSort->setGeometry(64, 9, 145, 23);
+    cbSort->setEnabled(false);
+    connect(cbSort, &QComboBox::activated, this, [this] { runCommand([this] { cbSortChange(); }); });
+    connect(cbSort->lineEdit(), &QLineEdit::textEdited, this, [this] { runCommand([this] { cbSortChange(); }); });
+    sbDirAsc = new QToolButton(Panel3);
+    sbDirAsc->setObjectName(QStringLiteral("sbDirAsc"));
+    sbDirAsc->setGeometry(234, 8, 23, 22);
+    sbDirAsc->setToolTip(QStringLiteral("aufsteigend"));
+    sbDirAsc->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    sbDirDesc = new QToolButton(Panel3);
+    sbDirDesc->setObjectName(QStringLiteral("sbDirDesc"));
+    sbDirDesc->setGeometry(266, 8, 23, 22);
+    sbDirDesc->setToolTip(QStringLiteral("absteigend"));
+    sbDirDesc->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    DirGroup = new QButtonGroup(this);
+    DirGroup->setExclusive(true);
+    for (QToolButton *b : {sbDirAsc, sbDirDesc}) {
+        b->setCheckable(true);
+        b->setEnabled(false);
+        DirGroup->addButton(b);
+    }
+    sbDirAsc->setChecked(true);
+    connect(sbDirAsc, &QToolButton::clicked, this, [this] { runCommand([this] { sbDirAscClick(); }); });
+    connect(sbDirDesc, &QToolButton::clicked, this, [this] { runCommand([this] { sbDirDescClick(); }); });
+    area->addWidget(Panel7);
+
+    auto *middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    QFrame *Panel4 = panel(Panel2, "Panel4", false);
+    Panel4->setFixedWidth(17);
+    QFrame *Panel5 = panel(Panel2, "Panel5", false);
+    Panel5->setFixedWidth(22);
+    dbgZEM = new DataGrid(Panel2);
+    dbgZEM->setObjectName(QStringLiteral("dbgZEM"));
+    dbgZEM->onError = [this](const QString &message) { showError(*prompter_, this, message); };
+    dbgZEM->onConfirmDelete = [this] { return confirmDelete(); };
+    dbgZEM->onKeyDown = [this](QKeyEvent *event) { runCommand([this, event] { dbgZEMKeyDown(event); }); };
+    dbgZEM->onEditButtonClick = [this] { runCommand([this] { dbgZEMEditButtonClick(); }); };
+    dbgZEM->onDrawColumnCell = [this](QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) {
+        dbgZEMDrawColumnCell(painter, option, index);
+    };
+    middle->addWidget(Panel4);
+    middle->addWidget(dbgZEM, 1);
+    middle->addWidget(Panel5);
+    area->addLayout(middle, 1);
+    QFrame *Panel6 = panel(Panel2, "Panel6", false);
+    Panel6->setFixedHeight(20);
+    area->addWidget(Panel6);
+}
+
+void TMainForm::ConnectDataModule(Tdm1 *dm)
+{
+    dm_ = dm;
+    DBNTable->SetDataSource(dm->dsZEM);
+}
+
+void TMainForm::SetDialogs(TfmNewTable *newTable, TfmTextInput *textInput)
+{
+    newTableDialog_ = newTable;
+    textInputDialog_ = textInput;
+}
+
+void TMainForm::SetPrompter(std::unique_ptr<Prompter> prompter) { prompter_ = std::move(prompter); }
+
+void TMainForm::runCommand(const std::function<void()> &handler) { guarded(*prompter_, this, handler); }
+
+bool TMainForm::confirmDelete()
+{
+    return prompter_->message(this, Prompter::Icon::Question, applicationTitle(), QStringLiteral("Datensatz löschen?"),
+                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Cancel;
+}
+
+void TMainForm::FormCreate()
+{
+    CurrentFileName.clear();
+    ProgramDir = QCoreApplication::applicationDirPath() + u'/';
+    setWindowTitle(QLatin1String(kTitle));
+    NoSortText = QStringLiteral("[Keine]");
+    ResizeLock = false;
+    CurrentEncoding = TextEncoding::Utf8;
+    // A point as decimal separator for every number shown, typed, written and read. Our
+    // own number text already is locale-free; this covers Qt's default conversions too.
+    QLocale point = QLocale::c();
+    point.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(point);
+}
+
+void TMainForm::FormShow() {}
+
+void TMainForm::FormResize()
+{
+    if (ResizeLock) return;
+    ResizeLock = true;
+    const int columns = dbgZEM->model() ? dbgZEM->model()->columnCount() : 0;
+    double total = 0;
+    for (int c = 0; c < columns; ++c) total += dbgZEM->columnWidth(c);
+    const double factor = dbgZEM->viewport()->width() / (total + 20.0);
+    // std::lrint rounds an exact half to the even neighbour in the default rounding mode.
+    for (int c = 0; c < columns; ++c)
+        dbgZEM->setColumnWidth(c, static_cast<int>(std::lrint(dbgZEM->columnWidth(c) * factor)));
+    ResizeLock = false;
+}
+
+void TMainForm::FormClose() { ResizeLock = true; }
+
+bool TMainForm::FormCloseQuery()
+{
+    bool canClose = true;
+    if (dbgZEM->FieldCount() > 0) {
+        const auto answer = prompter_->message(this, Prompter::Icon::Question, applicationTitle(),
+                                               QStringLiteral("Save ZEM file first ") + CurrentFileName + u'?',
+                                               QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes) canClose = SaveZEM();
+    }
+    return canClose;
+}
+
+void TMainForm::actExitExecute() { close(); }
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    runCommand([this] { FormResize(); });
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    bool canClose = false;
+    if (!guarded(*prompter_, this, [&] { canClose = FormCloseQuery(); }) || !canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    // The status line never shows text, not even the hints of menu items.
+    if (event->type() == QEvent::StatusTip) return true;
+    return QMainWindow::event(event);
+}
+
+} // namespace zem

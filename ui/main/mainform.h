@@ -1,0 +1,161 @@
+#pragma once
+
+#include "fieldtype.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QPainter;
+class QStatusBar;
+class QStyleOptionViewItem;
+class QToolButton;
+
+namespace zem {
+
+class DBNavigator;
+class DataGrid;
+class Field;
+class MemTable;
+class Prompter;
+class TfmNewTable;
+class TfmTextInput;
+class Tdm1;
+
+// The program's one top-level window: menus, tool bar, encoding box, navigator, sort
+// strip, the data grid and the status line, and the document held in the data module.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *kTitle = "ZEM Editor 1.5.1";
+
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Wiring done by start-up once the data module and the dialogs exist.
+    void ConnectDataModule(Tdm1 *dm);
+    void SetDialogs(TfmNewTable *newTable, TfmTextInput *textInput);
+    void SetPrompter(std::unique_ptr<Prompter> prompter);
+    Prompter &prompter() const { return *prompter_; }
+
+    // Controls, by the names the program uses for them.
+    QFrame *SpeedBar;
+    QToolButton *sbNew;
+    QToolButton *sbOpen;
+    QToolButton *sbSave;
+    QToolButton *sbSaveAs;
+    QToolButton *sbEditTable;
+    QLabel *lCoding;
+    QComboBox *cbCoding;
+    QFrame *Panel1;
+    QWidget *Panel2;
+    QWidget *Panel7;
+    DBNavigator *DBNTable;
+    QWidget *Panel3;
+    QLabel *lSort;
+    QComboBox *cbSort;
+    QToolButton *sbDirAsc;
+    QToolButton *sbDirDesc;
+    QButtonGroup *DirGroup;
+    DataGrid *dbgZEM;
+    QStatusBar *StatusLine;
+    QFileDialog *OpenDialog;
+    QFileDialog *SaveDialog;
+
+    QObject *ActionList1;
+    QAction *actNew;
+    QAction *actOpen;
+    QAction *actSave;
+    QAction *actSaveAs;
+    QAction *actChangeTableStructure;
+    QAction *actCSVImport;
+    QAction *actCSVExport;
+    QAction *actExit;
+    QAction *actHelp;
+    QAction *actHandbook;
+
+    QMenu *FileMenu;
+    QMenu *EditMenu;
+    QMenu *HelpMenu;
+
+    // Window state and document state.
+    bool ResizeLock = false;
+    QString CurrentFileName;
+    MemTable *CurrentTable = nullptr;
+    TextEncoding CurrentEncoding = TextEncoding::Utf8;
+    QString NoSortText;
+    QString ProgramDir;
+
+    // The window's own handlers.
+    void FormCreate();
+    void FormShow();
+    void FormResize();
+    void FormClose();
+    bool FormCloseQuery();
+    void actExitExecute();
+
+    // The document's life.
+    bool AskSaveFirst();
+    void AttachTable(bool fromFile);
+    bool SaveZEM();
+    bool SaveAsZEM();
+    void actNewExecute();
+    void actOpenExecute();
+    void actSaveExecute();
+    void actSaveAsExecute();
+    void cbCodingChange();
+
+    // Cells of the grid.
+    QString FieldGetText(const Field &field) const;
+    void FieldSetText(Field &field, const QString &text) const;
+    void dbgZEMDrawColumnCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void dbgZEMEditButtonClick();
+    void dbgZEMKeyDown(QKeyEvent *event);
+
+    // Sorting.
+    void cbSortChange();
+    void sbDirAscClick();
+    void sbDirDescClick();
+
+    // Runs a command handler through the one error wrapper.
+    void runCommand(const std::function<void()> &handler);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolBar();
+    void buildRecordArea();
+    QAction *makeAction(const char *name, const char *caption, const char *category, bool enabled,
+                        void (TMainForm::*handler)());
+    QToolButton *makeToolButton(QWidget *parent, const char *name, QAction *action, const QIcon &icon, const char *hint,
+                                int x);
+    void enableDocumentCommands(bool fromFile);
+    void hideGrid();
+    bool writeTable(const QString &fileName);
+    bool confirmDelete();
+    void showSortIndex(const QString &column, bool descending);
+
+    Tdm1 *dm_ = nullptr;
+    TfmNewTable *newTableDialog_ = nullptr;
+    TfmTextInput *textInputDialog_ = nullptr;
+    std::unique_ptr<Prompter> prompter_;
+    bool closing_ = false;
+};
+
+} // namespace zem

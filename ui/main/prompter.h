@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QDialog;
+class QFileDialog;
+class QWidget;
+
+namespace zem {
+
+// Every question, message, file dialog and modal dialog of the program goes through this
+// interface, so tests can answer them in order instead of clicking real windows.
+class Prompter
+{
+public:
+    enum class Icon { None, Information, Question, Critical };
+
+    virtual ~Prompter() = default;
+
+    virtual QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons) = 0;
+    // Runs a file dialog; returns the chosen file, or an empty text when it was cancelled.
+    virtual QString runFileDialog(QFileDialog &dialog) = 0;
+    // Shows a modal dialog and returns its result (QDialog::Accepted or Rejected).
+    virtual int execDialog(QDialog &dialog) = 0;
+};
+
+// The real one: Qt's message boxes and dialogs.
+class QtPrompter : public Prompter
+{
+public:
+    QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override;
+    QString runFileDialog(QFileDialog &dialog) override;
+    int execDialog(QDialog &dialog) override;
+};
+
+// The program's title, the caption of its message and error boxes.
+QString applicationTitle();
+
+} // namespace zem
