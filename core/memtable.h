@@ -99,6 +99,7 @@ public:
     void DeleteIndex(const QString &name);
     void ClearIndexDefs();
     QString IndexName() const;
+    int IndexCount() const { return static_cast<int>(indexDefs_.size()); }
     void SetIndexName(const QString &name);
 
     // Direct reads by position in the active order, for views and the writer.

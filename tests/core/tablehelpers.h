@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,3 +65,6 @@ inline QStringList columnTexts(MemTable &table, int field)
 }
 
 } // namespace zem::test
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }

@@ -26,6 +26,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(1);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::moveField);
     connect(delegate_, &GridDelegate::ellipsisClicked, this, &DataGrid::editButtonClicked);
 }
@@ -148,8 +149,9 @@ void DataGrid::moveField(int, int oldVisual, int newVisual)
     if (!t) return;
     movingSection_ = true;
     QHeaderView *header = horizontalHeader();
+    // Columns stand in field order, so a column's logical index is its field's position.
     std::vector<int> widths;
-    for (int v = 0; v < header->count(); ++v) widths.push_back(header->sectionSize(header->logicalIndex(v)));
+    for (int c = 0; c < header->count(); ++c) widths.push_back(header->sectionSize(c));
     // The header keeps columns in field order: undo its own move, then move the field.
     header->moveSection(newVisual, oldVisual);
     const int moved = widths[static_cast<std::size_t>(oldVisual)];

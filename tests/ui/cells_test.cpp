@@ -1,0 +1,141 @@
+#include "appfixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+class Cells : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        newTable({{"Notes", "String", "256"}, {"Num", "Number", "-----"}, {"Ok", "Boolean", "-----"}, {"Int", "Integer", ""}});
+        table().Append();
+        table().Fields(0).SetAsString("text");
+        table().Fields(1).SetAsFloat(1.5);
+        table().Fields(2).SetAsBoolean(true);
+        table().Fields(3).SetAsInteger(7);
+        table().Post();
+        table().Append();
+        table().Post(); // all null
+    }
+    QColor pixelAt(int row, int column)
+    {
+        const QRect cell = grid().visualRect(grid().model()->index(row, column));
+        return grid().viewport()->grab().toImage().pixelColor(cell.center() + QPoint(-cell.width() / 4, 0));
+    }
+};
+
+} // namespace
+
+TEST_F(Cells, TypedTextIsStoredByKind)
+{
+    const struct { int column; const char *typed; const char *shown; } cases[] = {
+        {2, "FALSE", "false"}, {2, "F", "false"}, {2, "0", "false"}, {2, "", "false"},
+        {2, " false", "true"}, {2, "no", "true"}, {2, "yes", "true"}, {2, "True", "true"},
+        {1, "1e3", "1000"}, {1, "abc", "0"}, {1, "3,5", "0"}, {1, "", "0"}, {1, " 2.5 ", "2.5"},
+        {1, "0.00001", "1E-5"}, {1, "0.0001", "0.0001"}, {1, "-12.50", "-12.5"},
+        {0, "plain", "plain"}, {3, "99", "7"},
+    };
+    for (const auto &c : cases) {
+        typeIntoCell(0, c.column, c.typed);
+        EXPECT_EQ(cellText(0, c.column), c.shown) << c.column << " " << c.typed;
+        EXPECT_FALSE(table().Fields(c.column).IsNull()) << c.typed;
+    }
+    QTest::keyClick(&grid(), Qt::Key_Down);
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+    for (int column = 0; column < 4; ++column) EXPECT_EQ(cellText(1, column), "") << column;
+}
+
+TEST_F(Cells, CtrlZeroOnTheMainKeyboardMakesTheCellNull)
+{
+    grid().setFocus();
+    grid().setCurrentIndex(grid().model()->index(0, 1));
+    QTest::keyClick(&grid(), Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&grid(), Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_FALSE(table().Fields(1).IsNull());
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+    QTest::keyClick(&grid(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(table().State(), DataSetState::dsEdit);
+    EXPECT_TRUE(table().Fields(1).IsNull());
+    QTest::keyClick(&grid(), Qt::Key_Down);
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+    EXPECT_EQ(pixelAt(0, 1), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_NE(pixelAt(0, 0), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_NE(pixelAt(1, 1), QColor(0xC0, 0xC0, 0xC0)); // the focused cell shows its empty text
+    EXPECT_EQ(pixelAt(1, 0), QColor(0xC0, 0xC0, 0xC0));
+}
+
+TEST_F(Cells, LongTextEditorPostsFirstAndLimitsTheLength)
+{
+    TfmTextInput *editor = windows.fmTextInput;
+    typeIntoCell(0, 0, "changed");
+    EXPECT_EQ(table().State(), DataSetState::dsEdit);
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    prompter->answer([&](QDialog &) {
+        EXPECT_EQ(table().State(), DataSetState::dsBrowse); // posted before the editor opened
+        EXPECT_EQ(editor->windowTitle(), "Edit field Notes [256]");
+        EXPECT_EQ(editor->mFieldText->toPlainText(), "changed");
+        return int(QDialog::Rejected);
+    });
+    form->dbgZEMEditButtonClick();
+    EXPECT_EQ(cellText(0, 0), "changed");
+
+    prompter->answer([&](QDialog &) {
+        editor->mFieldText->setPlainText(QString());
+        editor->SetMaxLength(6);
+        QTest::keyClicks(editor->mFieldText, "ab");
+        QTest::keyClick(editor->mFieldText, Qt::Key_Return);
+        QTest::keyClicks(editor->mFieldText, "cdef");
+        EXPECT_EQ(editor->mFieldText->toPlainText(), "ab\ncd"); // the line break counts two
+        editor->SetMaxLength(256);
+        QTest::mouseClick(editor->chkbWordWrap, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    });
+    form->dbgZEMEditButtonClick();
+    EXPECT_EQ(table().Fields(0).AsString(), "ab\r\ncd");
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+
+    // Word wrap stays on for the next use; an inserted record is not posted before.
+    table().Append();
+    grid().setCurrentIndex(grid().model()->index(2, 0));
+    prompter->answer([&](QDialog &) {
+        EXPECT_EQ(table().State(), DataSetState::dsInsert);
+        EXPECT_TRUE(editor->chkbWordWrap->isChecked());
+        EXPECT_EQ(editor->mFieldText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        editor->mFieldText->setPlainText("new");
+        return int(QDialog::Accepted);
+    });
+    form->dbgZEMEditButtonClick();
+    EXPECT_EQ(table().RecordCount(), 3);
+    EXPECT_EQ(cellText(2, 0), "new");
+}
+
+TEST_F(Cells, TheEllipsisButtonOpensTheEditorFromTheGrid)
+{
+    grid().setFocus();
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->maxLength(), 256);
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, "X");
+    QAction *button = line->findChild<QAction *>("ellipsisButton");
+    ASSERT_TRUE(button);
+    prompter->answer([&](QDialog &dialog) {
+        EXPECT_EQ(dialog.objectName(), "fmTextInput");
+        EXPECT_EQ(windows.fmTextInput->mFieldText->toPlainText(), "textX");
+        return int(QDialog::Rejected);
+    });
+    button->trigger();
+    EXPECT_EQ(table().Fields(0).AsString(), "textX");
+    grid().setCurrentIndex(grid().model()->index(0, 1));
+    EXPECT_FALSE(grid().hasEllipsis(1));
+}

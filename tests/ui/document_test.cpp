@@ -1,0 +1,194 @@
+#include "appfixture.h"
+
+#include <QComboBox>
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+using Kind = ScriptedPrompter::Asked::Kind;
+
+class Document : public AppFixture
+{
+protected:
+    QString simpleFile(const QString &name, const QByteArray &value = "\"v\"")
+    {
+        return writeFile(name, "new Array(\"Col\"," + value + ",1);");
+    }
+    bool saveEnabled() { return form->actSave->isEnabled(); }
+    bool gridShowsTable() { return grid().isVisible() && grid().FieldCount() > 0; }
+};
+
+} // namespace
+
+TEST_F(Document, NewAndOpenAskNothingAtStartAndSetStatesAndCaption)
+{
+    newTable({{"Name", "String", "20"}, {"Age", "Integer", ""}});
+    ASSERT_EQ(prompter->asked.size(), 1u); // the dialog only, no question
+    EXPECT_EQ(prompter->asked[0].objectName, "fmNewTable");
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_TRUE(form->actSaveAs->isEnabled());
+    EXPECT_TRUE(form->actCSVExport->isEnabled());
+    EXPECT_TRUE(form->actChangeTableStructure->isEnabled());
+    EXPECT_TRUE(form->cbSort->isEnabled());
+    EXPECT_EQ(form->windowTitle(), "ZEM Editor 1.5.1");
+    EXPECT_EQ(table().Fields(1).DataType(), FieldType::ftInteger);
+    QStringList sortItems;
+    for (int i = 0; i < form->cbSort->count(); ++i) sortItems << form->cbSort->itemText(i);
+    EXPECT_EQ(sortItems, QStringList({form->NoSortText, "Name", "Age"}));
+
+    // Save As names the document; Save then writes there without a dialog.
+    const QString path = dir.filePath("named.zem");
+    prompter->answer(path);
+    form->actSaveAs->trigger();
+    EXPECT_EQ(form->windowTitle(), path + " - ZEM Editor 1.5.1");
+    EXPECT_TRUE(saveEnabled());
+    EXPECT_TRUE(readFile(path).startsWith("\xEF\xBB\xBF/* Zemlar"));
+    QFile::remove(path);
+    const auto before = prompter->asked.size();
+    form->actSave->trigger();
+    EXPECT_EQ(prompter->asked.size(), before);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(Document, OpenAsksToSaveTheShownFileFirst)
+{
+    const QString first = simpleFile("first.zem", "\"one\"");
+    const QString second = simpleFile("second.zem", "\"two\"");
+    openFile(first);
+    EXPECT_EQ(form->windowTitle(), first + " - ZEM Editor 1.5.1");
+    EXPECT_TRUE(saveEnabled());
+    EXPECT_TRUE(gridShowsTable());
+
+    // No: the other file opens and nothing is written.
+    const QByteArray original = readFile(first);
+    prompter->answer(QMessageBox::No);
+    openFile(second);
+    EXPECT_EQ(prompter->messages().back().text, "Save ZEM file first " + first + "?");
+    EXPECT_EQ(prompter->messages().back().buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Question);
+    EXPECT_EQ(readFile(first), original);
+    EXPECT_EQ(cellText(0, 0), "two");
+
+    // Yes: the shown file is written first, even though nothing was edited.
+    QFile::remove(second);
+    prompter->answer(QMessageBox::Yes);
+    openFile(first);
+    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_EQ(cellText(0, 0), "one");
+}
+
+TEST_F(Document, ClosingAnUnnamedTableAsksAndACancelledSaveKeepsTheWindowOpen)
+{
+    newTable({{"A", "String", "5"}});
+    prompter->answer(QMessageBox::Yes);
+    prompter->answer(QString()); // Save As cancelled
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(prompter->messages().back().text, "Save ZEM file first ?");
+    EXPECT_EQ(prompter->asked.back().objectName, "SaveDialog");
+    EXPECT_EQ(prompter->asked.back().text, ""); // no name proposed
+
+    prompter->answer(QMessageBox::No);
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(Document, SavingThroughTheQuestionDoesNotNameTheDocument)
+{
+    newTable({{"A", "String", "5"}});
+    const QString path = dir.filePath("through.zem");
+    prompter->answer(QMessageBox::Yes);
+    prompter->answer(path);
+    prompter->answer([](QDialog &) { return int(QDialog::Rejected); });
+    form->actNew->trigger();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(form->windowTitle(), "ZEM Editor 1.5.1");
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_TRUE(form->CurrentFileName.isEmpty());
+}
+
+TEST_F(Document, TheChosenEncodingReadsAndWritesTheFile)
+{
+    const QString path = writeFile("enc.zem", "new Array(\"n\",\"\xC3\xA4\",1);");
+    openFile(path);
+    EXPECT_EQ(cellText(0, 0), QStringLiteral("\u00e4"));
+    form->cbCoding->setFocus();
+    QTest::keyClick(form->cbCoding, Qt::Key_Down); // "ANSI", as a user picks it
+    ASSERT_EQ(form->cbCoding->currentText(), "ANSI");
+    EXPECT_EQ(form->CurrentEncoding, TextEncoding::Ansi);
+    prompter->answer(QMessageBox::No);
+    openFile(path);
+    EXPECT_EQ(cellText(0, 0), QStringLiteral("\u00c3\u00a4"));
+    form->actSave->trigger();
+    EXPECT_TRUE(readFile(path).startsWith("/* Zemlar"));
+    EXPECT_TRUE(readFile(path).contains("\"\xC3\xA4\""));
+}
+
+TEST_F(Document, AFailedOpenShowsNoTableAndAllowsNoSave)
+{
+    const QString good = simpleFile("good.zem");
+    const QString bad = writeFile("bad.zem", "new Array(\"a\",True,1);");
+    openFile(good);
+    prompter->answer(QMessageBox::No);
+    openFile(bad);
+    EXPECT_EQ(prompter->messages().back().text, "Error opening the file: " + bad);
+    EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::None);
+    EXPECT_EQ(prompter->messages().back().title, "ZEM Editor");
+    EXPECT_FALSE(gridShowsTable());
+    EXPECT_EQ(form->windowTitle(), good + " - ZEM Editor 1.5.1");
+    for (QAction *a : {form->actSave, form->actSaveAs, form->actCSVExport, form->actChangeTableStructure})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+
+    // No table is shown, so the next Open asks nothing; undecodable bytes give an error box.
+    const QString ansi = writeFile("ansi.zem", "new Array(\"\xE4\",1);");
+    openFile(ansi);
+    EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Critical);
+    EXPECT_TRUE(prompter->messages().back().text.contains("ansi.zem"));
+    EXPECT_FALSE(gridShowsTable());
+    EXPECT_FALSE(form->actSaveAs->isEnabled());
+    openFile(good);
+    EXPECT_TRUE(gridShowsTable());
+    EXPECT_TRUE(saveEnabled());
+}
+
+TEST_F(Document, NewWithABadRowKeepsTheShownDocument)
+{
+    const QString good = simpleFile("keep.zem");
+    openFile(good);
+    const struct { std::vector<FieldRowText> rows; const char *fragment; } cases[] = {
+        {{{"A", "String", "-----"}}, "-----"},
+        {{{"A", "String", "abc"}}, "abc"},
+        {{{"A", "String", "-1"}}, "-1"},
+        {{{"A", "String", "5"}, {"a", "Number", "-----"}}, "twice"},
+        {{{"", "Number", "-----"}}, "no name"},
+    };
+    for (const auto &c : cases) {
+        prompter->answer(QMessageBox::No);
+        prompter->answer(newTableRows(c.rows));
+        form->actNew->trigger();
+        EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Critical);
+        EXPECT_TRUE(prompter->messages().back().text.contains(c.fragment)) << prompter->messages().back().text.toStdString();
+        EXPECT_TRUE(gridShowsTable());
+        EXPECT_EQ(cellText(0, 0), "v");
+        EXPECT_EQ(form->CurrentFileName, good);
+    }
+}
+
+TEST_F(Document, AFailedSaveShowsTheErrorAndKeepsTheDocument)
+{
+    newTable({{"A", "String", "5"}});
+    prompter->answer(dir.filePath("missing-dir/x.zem"));
+    form->actSaveAs->trigger();
+    EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Critical);
+    EXPECT_TRUE(prompter->messages().back().text.contains("x.zem"));
+    EXPECT_TRUE(gridShowsTable());
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_EQ(form->windowTitle(), "ZEM Editor 1.5.1");
+    // Closing with Yes and a failing save keeps the window open.
+    prompter->answer(QMessageBox::Yes);
+    prompter->answer(dir.filePath("missing-dir/y.zem"));
+    EXPECT_FALSE(form->close());
+    prompter->answer(QMessageBox::No);
+    EXPECT_TRUE(form->close());
+}

@@ -1,0 +1,196 @@
+#include "appfixture.h"
+#include "dbnavigator.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+class MainWindow : public AppFixture
+{
+protected:
+    void setClientWidth(int width)
+    {
+        grid().setFixedWidth(width + grid().width() - grid().viewport()->width());
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        ASSERT_EQ(grid().viewport()->width(), width);
+    }
+    std::vector<int> widths()
+    {
+        std::vector<int> out;
+        for (int c = 0; c < grid().model()->columnCount(); ++c) out.push_back(grid().columnWidth(c));
+        return out;
+    }
+    void setWidths(const std::vector<int> &w)
+    {
+        for (std::size_t c = 0; c < w.size(); ++c) grid().setColumnWidth(static_cast<int>(c), w[c]);
+    }
+    QToolButton *nav(DBNavigator::Button b) { return form->DBNTable->button(b); }
+};
+
+QStringList itemNames(QMenu *menu)
+{
+    QStringList names;
+    for (QAction *a : menu->actions()) names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return names;
+}
+
+} // namespace
+
+TEST_F(MainWindow, StartsWithTheDocumentCommandsAndTheSortStripGreyed)
+{
+    EXPECT_EQ(form->windowTitle(), "ZEM Editor 1.5.1");
+    for (const char *name : {"actNew", "actOpen", "actCSVImport", "actExit", "actHelp", "actHandbook"})
+        EXPECT_TRUE(form->findChild<QAction *>(name)->isEnabled()) << name;
+    for (const char *name : {"actSave", "actSaveAs", "actCSVExport", "actChangeTableStructure",
+                             "FileSaveItem", "FileSaveAsItem", "FileCSVExportItem", "TabStructureItem"})
+        EXPECT_FALSE(form->findChild<QAction *>(name)->isEnabled()) << name;
+    for (const char *name : {"sbSave", "sbSaveAs", "sbEditTable", "sbDirAsc", "sbDirDesc"})
+        EXPECT_FALSE(form->findChild<QToolButton *>(name)->isEnabled()) << name;
+    EXPECT_TRUE(form->findChild<QToolButton *>("sbNew")->isEnabled());
+    EXPECT_FALSE(form->cbSort->isEnabled());
+    EXPECT_TRUE(form->sbDirAsc->isChecked());
+    EXPECT_FALSE(form->sbDirDesc->isChecked());
+    for (int b = 0; b < DBNavigator::ButtonCount; ++b) EXPECT_FALSE(nav(DBNavigator::Button(b))->isEnabled()) << b;
+    EXPECT_EQ(form->cbCoding->currentText(), "UTF8");
+    EXPECT_EQ(form->findChild<QAction *>("actChangeTableStructure")->property("category").toString(), "Edit");
+
+    EXPECT_EQ(itemNames(form->FileMenu), QStringList({"FileNewItem", "FileOpenItem", "FileSaveItem", "FileSaveAsItem", "-",
+                                                      "FileCSVImportItem", "FileCSVExportItem", "-", "FileExitItem"}));
+    EXPECT_EQ(itemNames(form->EditMenu), QStringList({"TabStructureItem"}));
+    EXPECT_EQ(itemNames(form->HelpMenu), QStringList({"HelpAboutItem", "HandbookItem"}));
+
+    // Hints never reach the status line.
+    QStatusTipEvent tip(QStringLiteral("hint"));
+    QApplication::sendEvent(form, &tip);
+    EXPECT_TRUE(form->StatusLine->currentMessage().isEmpty());
+}
+
+TEST_F(MainWindow, ColumnWidthRuleScalesTowardTheClientWidth)
+{
+    const struct { std::vector<int> start; int client; std::vector<std::vector<int>> calls; } cases[] = {
+        {{64, 64}, 600, {{259, 259}}},
+        {{10, 30}, 75, {{12, 38}}},
+        {{100, 50}, 500, {{294, 147}, {319, 159}, {320, 160}, {320, 160}}},
+    };
+    form->FormResize(); // no table: nothing to scale, nothing divided by zero
+    newTable({{"A", "String", "10"}, {"B", "String", "10"}});
+    for (const auto &c : cases) {
+        setClientWidth(c.client);
+        setWidths(c.start);
+        for (const auto &expected : c.calls) {
+            form->FormResize();
+            EXPECT_EQ(widths(), expected) << c.client;
+        }
+    }
+    setWidths({64, 64});
+    form->FormClose();
+    form->FormResize();
+    form->resize(form->width() + 50, form->height());
+    QApplication::processEvents();
+    EXPECT_EQ(widths(), (std::vector<int>{64, 64}));
+}
+
+TEST_F(MainWindow, GridEditsPostsCancelsInsertsAppendsAndDeletes)
+{
+    newTable({{"Name", "String", "20"}, {"Qty", "Number", "-----"}});
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Down); // appends into the empty table
+    EXPECT_EQ(table().State(), DataSetState::dsInsert);
+    EXPECT_TRUE(nav(DBNavigator::nbPost)->isEnabled());
+    typeIntoCell(0, 0, "a");
+    QTest::keyClick(&grid(), Qt::Key_Down); // posts and appends the next
+    typeIntoCell(1, 0, "b");
+    QTest::keyClick(&grid(), Qt::Key_Up); // leaving the row posts it
+    EXPECT_EQ(table().RecordCount(), 2);
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+
+    // Insert goes before the current record; Esc drops it again.
+    QTest::keyClick(&grid(), Qt::Key_Insert);
+    EXPECT_EQ(grid().model()->rowCount(), 3);
+    typeIntoCell(0, 0, "first");
+    QTest::keyClick(&grid(), Qt::Key_Escape);
+    EXPECT_EQ(table().RecordCount(), 2);
+    EXPECT_EQ(cellText(0, 0), "a");
+
+    typeIntoCell(1, 0, "B");
+    EXPECT_EQ(table().State(), DataSetState::dsEdit);
+    QTest::keyClick(&grid(), Qt::Key_Escape);
+    EXPECT_EQ(cellText(1, 0), "b");
+    typeIntoCell(1, 0, "c");
+    QTest::keyClick(&grid(), Qt::Key_Up);
+    EXPECT_EQ(cellText(1, 0), "c");
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+
+    // An untouched new record is dropped when left.
+    grid().setCurrentIndex(grid().model()->index(1, 0));
+    QTest::keyClick(&grid(), Qt::Key_Down);
+    EXPECT_EQ(grid().model()->rowCount(), 3);
+    QTest::keyClick(&grid(), Qt::Key_Up);
+    EXPECT_EQ(grid().model()->rowCount(), 2);
+
+    // Ctrl+Delete asks first; Cancel keeps the record.
+    prompter->answer(QMessageBox::Cancel);
+    QTest::keyClick(&grid(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(table().RecordCount(), 2);
+    EXPECT_EQ(prompter->messages().back().text, "Datensatz löschen?");
+    EXPECT_EQ(prompter->messages().back().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    prompter->answer(QMessageBox::Ok);
+    QTest::keyClick(&grid(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(table().RecordCount(), 1);
+    EXPECT_EQ(cellText(0, 0), "a");
+}
+
+TEST_F(MainWindow, NavigatorButtonsFollowTheTableAndDoTheirWork)
+{
+    newTable({{"Name", "String", "20"}});
+    EXPECT_TRUE(nav(DBNavigator::nbInsert)->isEnabled());
+    EXPECT_FALSE(nav(DBNavigator::nbDelete)->isEnabled());
+    for (const char *name : {"x", "y", "z"}) {
+        QTest::mouseClick(nav(DBNavigator::nbInsert), Qt::LeftButton);
+        table().Fields(0).SetAsString(name);
+        QTest::mouseClick(nav(DBNavigator::nbPost), Qt::LeftButton);
+    }
+    EXPECT_EQ(columnTexts(table(), 0), QStringList({"z", "y", "x"}));
+    QTest::mouseClick(nav(DBNavigator::nbLast), Qt::LeftButton);
+    EXPECT_EQ(grid().currentIndex().row(), 2);
+    EXPECT_FALSE(nav(DBNavigator::nbNext)->isEnabled());
+    QTest::mouseClick(nav(DBNavigator::nbPrior), Qt::LeftButton);
+    EXPECT_EQ(table().RecNo(), 1);
+    prompter->answer(QMessageBox::Cancel);
+    QTest::mouseClick(nav(DBNavigator::nbDelete), Qt::LeftButton);
+    EXPECT_EQ(table().RecordCount(), 3);
+    prompter->answer(QMessageBox::Ok);
+    QTest::mouseClick(nav(DBNavigator::nbDelete), Qt::LeftButton);
+    EXPECT_EQ(columnTexts(table(), 0), QStringList({"z", "x"}));
+    QTest::mouseClick(nav(DBNavigator::nbFirst), Qt::LeftButton);
+    table().Edit();
+    table().Fields(0).SetAsString("changed");
+    QTest::mouseClick(nav(DBNavigator::nbCancel), Qt::LeftButton);
+    EXPECT_EQ(cellText(0, 0), "z");
+}
+
+TEST_F(MainWindow, DraggingAColumnHeaderMovesTheField)
+{
+    newTable({{"A", "String", "5"}, {"B", "Number", "-----"}, {"C", "Boolean", "-----"}});
+    table().Append();
+    table().Fields(0).SetAsString("a");
+    table().Fields(1).SetAsFloat(2);
+    table().Post();
+    grid().setColumnWidth(0, 90);
+    grid().horizontalHeader()->moveSection(0, 2);
+    EXPECT_EQ(table().Fields(0).FieldName(), "B");
+    EXPECT_EQ(table().Fields(2).FieldName(), "A");
+    EXPECT_EQ(grid().model()->headerData(2, Qt::Horizontal).toString(), "A");
+    EXPECT_EQ(cellText(0, 2), "a");
+    EXPECT_EQ(cellText(0, 0), "2");
+    EXPECT_EQ(grid().columnWidth(2), 90);
+    EXPECT_EQ(grid().horizontalHeader()->visualIndex(2), 2);
+}

@@ -1,0 +1,88 @@
+#include "appfixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+class Sorting : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        newTable({{"Name", "String", "20"}, {"Price", "Number", "-----"}});
+        for (const auto &[name, price] : std::vector<std::pair<const char *, double>>{{"c", 2}, {"a", 3}, {"b", 1}}) {
+            table().Append();
+            table().Fields(0).SetAsString(name);
+            table().Fields(1).SetAsFloat(price);
+            table().Post();
+        }
+    }
+    void choose(int entry)
+    {
+        form->cbSort->setCurrentIndex(entry);
+        emit form->cbSort->activated(entry);
+    }
+    QStringList names() { return QStringList{cellText(0, 0), cellText(1, 0), cellText(2, 0)}; }
+};
+
+} // namespace
+
+TEST_F(Sorting, AColumnSortsAscendingFirstAndTheButtonsSwitchDirection)
+{
+    QTest::mouseClick(form->sbDirDesc, Qt::LeftButton); // no column chosen: nothing happens
+    EXPECT_TRUE(form->sbDirDesc->isChecked());
+    EXPECT_EQ(names(), QStringList({"c", "a", "b"}));
+
+    choose(2);
+    EXPECT_EQ(table().IndexName(), "PriceIndex");
+    EXPECT_TRUE(form->sbDirAsc->isChecked());
+    EXPECT_EQ(names(), QStringList({"b", "c", "a"}));
+    QTest::mouseClick(form->sbDirDesc, Qt::LeftButton);
+    EXPECT_EQ(names(), QStringList({"a", "c", "b"}));
+    QTest::mouseClick(form->sbDirAsc, Qt::LeftButton);
+    QTest::mouseClick(form->sbDirAsc, Qt::LeftButton); // already down: same order again
+    EXPECT_TRUE(form->sbDirAsc->isChecked());
+    EXPECT_EQ(names(), QStringList({"b", "c", "a"}));
+
+    choose(1); // another column replaces the sort index
+    EXPECT_EQ(table().IndexName(), "NameIndex");
+    EXPECT_EQ(table().IndexCount(), 1);
+    EXPECT_EQ(names(), QStringList({"a", "b", "c"}));
+
+    choose(0);
+    EXPECT_EQ(table().IndexName(), "");
+    EXPECT_EQ(table().IndexCount(), 0);
+    EXPECT_EQ(names(), QStringList({"c", "a", "b"}));
+    choose(0);
+    EXPECT_EQ(names(), QStringList({"c", "a", "b"}));
+}
+
+TEST_F(Sorting, TypedTextSelectsAnEntryOrNone)
+{
+    form->cbSort->lineEdit()->selectAll();
+    QTest::keyClicks(form->cbSort->lineEdit(), "Price");
+    EXPECT_EQ(table().IndexName(), "PriceIndex");
+    EXPECT_EQ(names(), QStringList({"b", "c", "a"}));
+    QTest::keyClicks(form->cbSort->lineEdit(), "x");
+    EXPECT_EQ(table().IndexName(), "");
+    EXPECT_EQ(names(), QStringList({"c", "a", "b"}));
+}
+
+TEST_F(Sorting, EditsArePostedFirstAndLandInTheirSortedPlace)
+{
+    typeIntoCell(0, 0, "z");
+    EXPECT_EQ(table().State(), DataSetState::dsEdit);
+    choose(1);
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+    EXPECT_EQ(names(), QStringList({"a", "b", "z"}));
+    typeIntoCell(0, 0, "y"); // "a" becomes "y"
+    QTest::keyClick(&grid(), Qt::Key_Down);
+    EXPECT_EQ(names(), QStringList({"b", "y", "z"}));
+    EXPECT_EQ(table().RecordCount(), 3);
+}
