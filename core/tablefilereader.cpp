@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -57,6 +58,47 @@ std::size_t whitespaceLength(const char *p, const char *end)
 }
 
 std::size_t sequenceLength(unsigned char b) { return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
+// What a byte outside quotes asks of the walk; ordinary bytes are simply kept.
+enum ByteClass : unsigned char { Keep, Quote, Comma, Backslash, Space, NonAscii };
+
+constexpr std::array<ByteClass, 256> makeClasses()
+{
+    std::array<ByteClass, 256> table{};
+    for (int b = 0x80; b < 0x100; ++b) table[static_cast<std::size_t>(b)] = NonAscii;
+    for (int b = 0x09; b <= 0x0D; ++b) table[static_cast<std::size_t>(b)] = Space;
+    table[' '] = Space;
+    table['"'] = Quote;
+    table['\''] = Quote;
+    table[','] = Comma;
+    table['\\'] = Backslash;
+    return table;
+}
+constexpr std::array<ByteClass, 256> kClasses = makeClasses();
+
+// First position from 'from' holding the quote or a backslash, eight bytes at a time.
+std::size_t findQuoteOrBackslash(const char *p, std::size_t from, std::size_t end, char quote)
+{
+    std::size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        const std::uint64_t q = ones * static_cast<unsigned char>(quote);
+        const std::uint64_t b = ones * static_cast<unsigned char>('\\');
+        while (i + 8 <= end) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            const std::uint64_t x = word ^ q;
+            const std::uint64_t y = word ^ b;
+            // A zero byte in x or y marks a match; the lowest marked byte is exact.
+            const std::uint64_t hit = (((x - ones) & ~x) | ((y - ones) & ~y)) & highs;
+            if (hit) return i + static_cast<std::size_t>(std::countr_zero(hit) >> 3);
+            i += 8;
+        }
+    }
+    while (i < end && p[i] != quote && p[i] != '\\') ++i;
+    return i;
+}
 
 // Optional sign, digits, optional point and digits, optional exponent with at least one
 // digit. Both digit runs of the mantissa may be empty, but a sign needs something after it.
@@ -183,14 +225,12 @@ ParseOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
             progress(static_cast<qint64>(r), static_cast<qint64>(all.size()));
             nextReport += kProgressStep;
         }
-        const char c = buf[r];
         if (inQuotes) {
             if (!escaped) {
                 // Copy the run up to the next quote or backslash in one step.
-                std::size_t stop = r;
-                while (stop < bodyEnd && buf[stop] != quote && buf[stop] != '\\') ++stop;
+                const std::size_t stop = findQuoteOrBackslash(buf, r, bodyEnd, quote);
                 if (stop > r) { keep(r, stop - r); r = stop; continue; }
-                if (c == quote) {
+                if (buf[r] == quote) {
                     addItem(gathered, w, FieldType::ftWideString);
                     inQuotes = false;
                     justClosed = true;
@@ -202,24 +242,35 @@ ParseOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
                 continue;
             }
             escaped = false;
-            if (c == 'n') {
+            if (buf[r] == 'n') {
                 buf[w++] = '\r';
                 buf[w++] = '\n';
                 ++r;
             } else {
-                const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(c)), bodyEnd - r);
+                const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(buf[r])), bodyEnd - r);
                 keep(r, n);
                 r += n;
             }
             continue;
         }
-        if (c == '"' || c == '\'') {
+        const char c = buf[r];
+        switch (kClasses[static_cast<unsigned char>(c)]) {
+        case Keep: {
+            // Unquoted items are mostly plain ASCII: keep the whole run at once.
+            std::size_t stop = r + 1;
+            while (stop < bodyEnd && kClasses[static_cast<unsigned char>(buf[stop])] == Keep) ++stop;
+            keep(r, stop - r);
+            r = stop;
+            break;
+        }
+        case Quote:
             inQuotes = true;
             quote = c;
             ++r;
-        } else if (c == ',') {
+            break;
+        case Comma: {
             ++r;
-            if (justClosed) { justClosed = false; continue; }
+            if (justClosed) { justClosed = false; break; }
             std::size_t from = gathered;
             std::size_t to = w;
             while (from < to && static_cast<unsigned char>(buf[from]) <= 32) ++from;
@@ -231,14 +282,21 @@ ParseOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
             else if (passesNumberTest(item)) addItem(from, to, FieldType::ftFloat);
             else return fail(5, QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
             gathered = w = r;
-        } else if (c == '\\') {
+            break;
+        }
+        case Backslash:
+        case Space:
             ++r;
-        } else if (const std::size_t ws = whitespaceLength(buf + r, end)) {
-            r += ws;
-        } else {
-            const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(c)), bodyEnd - r);
-            keep(r, n);
-            r += n;
+            break;
+        case NonAscii:
+            if (const std::size_t ws = whitespaceLength(buf + r, end)) {
+                r += ws;
+            } else {
+                const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(c)), bodyEnd - r);
+                keep(r, n);
+                r += n;
+            }
+            break;
         }
     }
 
@@ -344,13 +402,19 @@ bool readTableText(QByteArray text, MemTable &table, const ReadProgress &progres
     }
 
     std::vector<ColumnData> columns(n);
-    std::size_t textBytes = 0;
-    for (std::size_t c = 0; c < n; ++c) {
-        ColumnData &column = columns[c];
+    for (ColumnData &column : columns) {
         column.cells.resize(rows);
         column.nulls.resize(rows);
-        for (std::size_t row = 0; row < rows; ++row) {
-            const std::size_t i = n + row * n + c;
+    }
+    // Row by row: the items are read once, in file order, and each column is written
+    // in order too.
+    std::size_t textBytes = 0;
+    std::size_t i = n;
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (progress && (row & 0xFFFF) == 0)
+            progress(static_cast<qint64>(row), static_cast<qint64>(rows));
+        for (std::size_t c = 0; c < n; ++c, ++i) {
+            ColumnData &column = columns[c];
             const FieldType kind = items.kinds[i];
             if (kind == FieldType::ftUnknown) { column.nulls[row] = 1; continue; }
             switch (kinds[c]) {
@@ -369,8 +433,6 @@ bool readTableText(QByteArray text, MemTable &table, const ReadProgress &progres
                 break;
             }
         }
-        if (progress) progress(static_cast<qint64>(items.text.size()) * static_cast<qint64>(c + 1) / static_cast<qint64>(n),
-                               static_cast<qint64>(items.text.size()));
     }
     items.spans = {};
     items.kinds = {};

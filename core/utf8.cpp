@@ -1,5 +1,6 @@
 #include "utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -9,16 +10,23 @@ std::optional<std::size_t> findInvalid(std::string_view bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
+    constexpr std::uint64_t highBits = 0x8080808080808080ull;
     std::size_t i = 0;
     while (i < n) {
-        // Eight ASCII bytes at a time: most of a table file is ASCII.
+        // Most of a table file is ASCII: skip eight bytes at a time, and in a mixed word
+        // jump straight to its first non-ASCII byte.
         if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) { i += 8; continue; }
+            const std::uint64_t high = word & highBits;
+            if (high == 0) { i += 8; continue; }
+            if constexpr (std::endian::native == std::endian::little) i += static_cast<std::size_t>(std::countr_zero(high) >> 3);
+            else i += static_cast<std::size_t>(std::countl_zero(high) >> 3);
+        } else if (p[i] < 0x80) {
+            ++i;
+            continue;
         }
         const unsigned char b = p[i];
-        if (b < 0x80) { ++i; continue; }
         std::size_t len;
         unsigned char lo = 0x80, hi = 0xBF;
         if (b >= 0xC2 && b <= 0xDF) len = 2;
@@ -40,13 +48,16 @@ std::optional<std::size_t> findInvalid(std::string_view bytes)
 
 std::size_t utf16Length(std::string_view text)
 {
-    std::size_t units = 0;
+    // Every byte but a continuation byte starts a code point; a four-byte sequence is a
+    // surrogate pair. Plain counting loops that the compiler vectorises.
+    std::size_t continuations = 0;
+    std::size_t fourByteLeads = 0;
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        units += (b & 0xC0) != 0x80;
-        units += b >= 0xF0; // a four-byte sequence is a surrogate pair
+        continuations += (b & 0xC0) == 0x80;
+        fourByteLeads += b >= 0xF0;
     }
-    return units;
+    return text.size() - continuations + fourByteLeads;
 }
 
 char32_t decode(const char *p, std::size_t &length)
