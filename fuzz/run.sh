@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the reader fuzzer with clang and libFuzzer, replays the corpus and the test
-# fixtures, then fuzzes for SECONDS (default 60). New findings land in fuzz/findings/.
+# fixtures, then fuzzes for SECONDS (default 60). Findings land in fuzz/findings/ and
+# make the script fail; keep each as a regression input in fuzz/corpus/reader/.
 set -euo pipefail
 seconds="${1:-60}"
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,11 +15,21 @@ work="$top/fuzz/corpus-work"
 mkdir -p "$work" "$top/fuzz/findings"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+
+run() {
+  if ! "$fuzzer" "$@" >"$log" 2>&1; then
+    grep -E "ERROR|SUMMARY|check failed|Test unit written" "$log" || tail -n 20 "$log"
+    echo "fuzz: FAILED"
+    exit 1
+  fi
+  grep -E "^(#[0-9]+ +DONE|Done )" "$log" || true
+}
 
 echo "Replaying the corpus and fixtures"
-"$fuzzer" -runs=0 "$top/fuzz/corpus/reader" "$top/tests/data" 2>&1 | tail -n 2
-
+run -runs=0 "$top/fuzz/corpus/reader" "$top/tests/data"
 echo "Fuzzing for $seconds seconds"
-"$fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
-  -artifact_prefix="$top/fuzz/findings/" -dict="$top/fuzz/reader.dict" \
-  "$work" "$top/fuzz/corpus/reader" 2>&1 | grep -E "^(#[0-9]+ +DONE|Done|==|SUMMARY)|ERROR|stat::" || true
+run -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+  -artifact_prefix="$top/fuzz/findings/" -dict="$top/fuzz/reader.dict" "$work" "$top/fuzz/corpus/reader"
+echo "fuzz: clean"
