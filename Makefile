@@ -23,7 +23,7 @@ fuzz: deps
 	fuzz/run.sh $(or $(SECONDS),60)
 
 bench: build
-	bench/run_read_write.sh
+	bench/read_write.py
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include "numbertext.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -22,9 +23,15 @@ std::size_t writeNumber(char *buf, double value)
         buf[0] = '0';
         return 1;
     }
-    // Round to 15 significant digits once; the digits and the exponent come from this text.
+    // Whole numbers below 10^15 are their own digits.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return static_cast<std::size_t>(std::to_chars(buf, buf + 40, static_cast<long long>(value)).ptr - buf);
+    // The shortest digits that read back as the value; when there are at most 15 of them
+    // they equal the value rounded to 15 significant digits, else round explicitly.
     std::array<char, 40> sci{};
-    auto res = std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific, 14);
+    auto res = std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific);
+    const auto mantissaDigits = std::find(sci.data(), res.ptr, 'e') - sci.data() - (value < 0 ? 1 : 0) - 1;
+    if (mantissaDigits > 15) res = std::to_chars(sci.data(), sci.data() + sci.size(), value, std::chars_format::scientific, 14);
     const char *p = sci.data();
     const char *end = res.ptr;
     bool negative = false;

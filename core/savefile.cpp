@@ -3,7 +3,6 @@
 #include "zemerror.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -11,11 +10,6 @@
 namespace zem {
 
 namespace {
-
-[[noreturn]] void fail(const QString &fileName, const QString &reason)
-{
-    throw ZemError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason));
-}
 
 QString systemReason(const QSaveFile &file, int savedErrno)
 {
@@ -26,26 +20,50 @@ QString systemReason(const QSaveFile &file, int savedErrno)
 
 } // namespace
 
-void writeWholeFile(const QString &fileName, std::string_view bytes)
+CheckedSaveFile::CheckedSaveFile(const QString &fileName) : fileName_(fileName), file_(fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(fileName, file.errorString());
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file_.errorString());
+}
+
+CheckedSaveFile::~CheckedSaveFile()
+{
+    if (!committed_ && file_.isOpen()) file_.cancelWriting();
+}
+
+void CheckedSaveFile::fail(const QString &reason)
+{
+    if (file_.isOpen()) file_.cancelWriting();
+    throw ZemError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(fileName_), reason));
+}
+
+void CheckedSaveFile::write(std::string_view bytes)
+{
     constexpr std::size_t kChunk = std::size_t{1} << 22;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t n = std::min(kChunk, bytes.size() - done);
         errno = 0;
-        const qint64 written = file.write(bytes.data() + done, static_cast<qint64>(n));
-        if (written != static_cast<qint64>(n)) {
-            const int savedErrno = errno;
-            const QString reason = systemReason(file, savedErrno);
-            file.cancelWriting();
-            fail(fileName, reason);
-        }
+        if (file_.write(bytes.data() + done, static_cast<qint64>(n)) != static_cast<qint64>(n))
+            fail(systemReason(file_, errno));
         done += n;
     }
+}
+
+void CheckedSaveFile::commit()
+{
     errno = 0;
-    if (!file.commit()) fail(fileName, systemReason(file, errno));
+    if (!file_.commit()) {
+        const QString reason = systemReason(file_, errno);
+        throw ZemError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(fileName_), reason));
+    }
+    committed_ = true;
+}
+
+void writeWholeFile(const QString &fileName, std::string_view bytes)
+{
+    CheckedSaveFile file(fileName);
+    file.write(bytes);
+    file.commit();
 }
 
 } // namespace zem

@@ -1,14 +1,37 @@
 #pragma once
 
+#include <QSaveFile>
 #include <QString>
 
 #include <string_view>
 
 namespace zem {
 
-// Replaces the file with exactly these bytes, or leaves an existing file as it was and
-// throws ZemError naming the file and the system's reason. Every write is checked, since
-// QSaveFile records no error for a short write (disk full, file size limit).
+// A file replaced as a whole: written to a temporary file and renamed over the old one
+// on commit, so a failure at any point leaves an existing file as it was. Every write is
+// checked, since QSaveFile records no error for a short write (disk full, file size
+// limit). Failures throw ZemError naming the file and the system's reason.
+class CheckedSaveFile
+{
+public:
+    explicit CheckedSaveFile(const QString &fileName);
+    ~CheckedSaveFile(); // cancels unless committed
+
+    CheckedSaveFile(const CheckedSaveFile &) = delete;
+    CheckedSaveFile &operator=(const CheckedSaveFile &) = delete;
+
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    [[noreturn]] void fail(const QString &reason);
+
+    QString fileName_;
+    QSaveFile file_;
+    bool committed_ = false;
+};
+
+// Replaces the file with exactly these bytes.
 void writeWholeFile(const QString &fileName, std::string_view bytes);
 
 } // namespace zem

@@ -6,6 +6,8 @@
 #include "savefile.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <charconv>
 
 namespace zem {
@@ -16,6 +18,33 @@ constexpr std::string_view kHeader = "/* Zemlar Table Format 1.0 */\r\nzemTables
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 std::string_view view(const QByteArray &bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
+
+// First position from 'from' that needs escaping: a backslash, CR, LF or the quote's
+// first byte. Eight bytes at a time, since most texts need no escape at all.
+std::size_t findSpecial(const char *p, std::size_t from, std::size_t end, char quote)
+{
+    std::size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        const std::uint64_t targets[] = {ones * static_cast<unsigned char>('\\'), ones * static_cast<unsigned char>('\r'),
+                                         ones * static_cast<unsigned char>('\n'), ones * static_cast<unsigned char>(quote)};
+        while (i + 8 <= end) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            std::uint64_t hit = 0;
+            for (const std::uint64_t t : targets) {
+                const std::uint64_t x = word ^ t;
+                hit |= (x - ones) & ~x;
+            }
+            hit &= highs;
+            if (hit) return i + static_cast<std::size_t>(std::countr_zero(hit) >> 3);
+            i += 8;
+        }
+    }
+    while (i < end && p[i] != '\\' && p[i] != '\r' && p[i] != '\n' && p[i] != quote) ++i;
+    return i;
+}
 
 void appendQuoted(std::string &out, std::string_view text, std::string_view quote)
 {
@@ -30,43 +59,57 @@ void appendEscaped(std::string &out, std::string_view text, std::string_view quo
 {
     // The six replacements of the format in one left-to-right pass. CR LF pairs take
     // precedence over LF CR pairs: in LF CR LF the CR belongs to the CR LF pair.
-    const char q0 = quote.empty() ? '\0' : quote.front();
+    const char q0 = quote.empty() ? '\\' : quote.front();
     const std::size_t n = text.size();
+    const char *p = text.data();
     std::size_t runStart = 0;
     std::size_t i = 0;
-    const auto flush = [&](std::size_t upTo) { out.append(text.data() + runStart, upTo - runStart); };
     while (i < n) {
-        const char c = text[i];
+        i = findSpecial(p, i, n, q0);
+        if (i >= n) break;
+        const char c = p[i];
+        out.append(p + runStart, i - runStart);
         if (c == '\\') {
-            flush(i);
             out.append("\\\\");
-            runStart = ++i;
-        } else if (c == q0 && !quote.empty() && text.substr(i, quote.size()) == quote) {
-            flush(i);
+            ++i;
+        } else if (c == '\r' || c == '\n') {
+            out.append("\\n");
+            std::size_t step = 1;
+            if (c == '\r' && i + 1 < n && p[i + 1] == '\n') step = 2;
+            else if (c == '\n' && i + 1 < n && p[i + 1] == '\r' && !(i + 2 < n && p[i + 2] == '\n')) step = 2;
+            i += step;
+        } else if (text.substr(i, quote.size()) == quote) {
             out.push_back('\\');
             out.append(quote);
             i += quote.size();
-            runStart = i;
-        } else if (c == '\r' || c == '\n') {
-            flush(i);
-            out.append("\\n");
-            std::size_t step = 1;
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') step = 2;
-            else if (c == '\n' && i + 1 < n && text[i + 1] == '\r' && !(i + 2 < n && text[i + 2] == '\n')) step = 2;
-            i += step;
-            runStart = i;
         } else {
+            // The first byte of a longer quote character without the rest: plain text.
+            out.push_back(c);
             ++i;
         }
+        runStart = i;
     }
-    flush(n);
+    out.append(p + runStart, n - runStart);
 }
 
-std::string buildTableFileText(MemTable &table, TextEncoding encoding, QChar quoteChar)
+void writeTableFileText(MemTable &table, TextEncoding encoding, QChar quoteChar,
+                        const std::function<void(std::string_view)> &sink)
 {
     const QByteArray quoteBytes = QString(quoteChar).toUtf8();
     const std::string_view quote = view(quoteBytes);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     std::string out;
+    out.reserve(kPiece + (kPiece >> 2));
+    const auto flush = [&] {
+        if (out.empty()) return;
+        if (encoding == TextEncoding::Ansi) {
+            const QByteArray ansi = utf8ToAnsi(out);
+            sink(view(ansi));
+        } else {
+            sink(out);
+        }
+        out.clear();
+    };
     if (encoding == TextEncoding::Utf8) out.append(kBom);
     out.append(kHeader);
 
@@ -81,7 +124,6 @@ std::string buildTableFileText(MemTable &table, TextEncoding encoding, QChar quo
 
     table.First(); // posts an edit in progress, so the file holds it
     const int count = table.RecordCount();
-    out.reserve(out.size() + static_cast<std::size_t>(count) * static_cast<std::size_t>(fieldCount) * 12);
     const TextPool &pool = table.pool();
     std::array<char, 16> digits{};
     for (int pos = 0; pos < count; ++pos) {
@@ -105,24 +147,30 @@ std::string buildTableFileText(MemTable &table, TextEncoding encoding, QChar quo
             out.push_back(',');
         }
         out.append("\r\n");
+        if (out.size() >= kPiece) flush();
     }
     out.append(std::to_string(fieldCount));
     out.append(");\r\n");
 
     if (wasOpen) table.Last();
     else table.Close();
+    flush();
+}
 
-    if (encoding == TextEncoding::Ansi) {
-        const QByteArray ansi = utf8ToAnsi(out);
-        return std::string(ansi.constData(), static_cast<std::size_t>(ansi.size()));
-    }
-    return out;
+std::string buildTableFileText(MemTable &table, TextEncoding encoding, QChar quote)
+{
+    std::string text;
+    writeTableFileText(table, encoding, quote, [&text](std::string_view piece) { text.append(piece); });
+    return text;
 }
 
 bool TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, MemTable &table)
 {
-    const std::string text = buildTableFileText(table, encoding, quote);
-    writeWholeFile(fileName, text);
+    // The new text streams into a temporary file; the old file is replaced only when it
+    // is complete, and stays as it was on any error.
+    CheckedSaveFile file(fileName);
+    writeTableFileText(table, encoding, quote, [&file](std::string_view piece) { file.write(piece); });
+    file.commit();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,16 @@ class MemTable;
 
 // Writes the table as a table file: the header comment, the array statement, the names
 // line, one line per record in the table's current order and field order, and the column
-// count. Throws ZemError when the file cannot be written; the old file then stays whole.
+// count. Throws ZemError when the file cannot be written; the old file then stays whole,
+// since the new text goes to a temporary file that replaces it only once complete.
 bool TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, MemTable &table);
 
-// The file's whole bytes, as TableFileWriter writes them.
+// Produces the file's bytes in pieces that end at line ends, as TableFileWriter writes
+// them: the table is walked once, without holding the whole text in memory.
+void writeTableFileText(MemTable &table, TextEncoding encoding, QChar quote,
+                        const std::function<void(std::string_view)> &sink);
+
+// The file's whole bytes in one string.
 std::string buildTableFileText(MemTable &table, TextEncoding encoding, QChar quote);
 
 // Appends the escaped form of UTF-8 text (backslash, quote, line breaks) to out.

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Read and read-write speed of the table core, beside node's JSON.parse on the same data.
+
+  bench/read_write.py [--runs N] [--sizes 100000,1000000]
+
+Makes the generated tables (../shared/bench/gen_table.py, or $GEN_TABLE) under
+bench/data/, then times, as whole processes in alternating runs:
+  node   node reading the .json array with JSON.parse (the peer)
+  info   zemtool info FILE.zem            (read)
+  convert zemtool convert FILE.zem OUT    (read and write)
+Each run goes through /usr/bin/time -v; the table shows the median wall time, MB/s of
+the .zem file, the median peak memory, and the ratio to node's median.
+"""
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ZEMTOOL = os.path.join(TOP, "build", "release", "tools", "zemtool")
+GEN = os.environ.get("GEN_TABLE", os.path.join(TOP, "..", "shared", "bench", "gen_table.py"))
+
+
+def timed(cmd):
+    out = subprocess.run(["/usr/bin/time", "-v"] + cmd, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True, check=True).stderr
+    wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (?:(\d+):)?(\d+):([\d.]+)", out)
+    seconds = int(wall.group(1) or 0) * 3600 + int(wall.group(2)) * 60 + float(wall.group(3))
+    rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", out).group(1))
+    return seconds, rss / 1024
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--sizes", default="100000,1000000")
+    a = ap.parse_args()
+    if not os.path.exists(ZEMTOOL):
+        subprocess.run(["make", "-C", TOP, "build"], check=True)
+    data = os.path.join(TOP, "bench", "data")
+    os.makedirs(data, exist_ok=True)
+    out_file = os.path.join(tempfile.gettempdir(), "zem-bench-out.zem")
+    print(f"{'rows':>8} {'job':>8} {'wall s':>8} {'MB/s':>8} {'peak MB':>8} {'x node':>7}")
+    for rows in (int(s) for s in a.sizes.split(",")):
+        prefix = os.path.join(data, f"gen_{rows}")
+        if not os.path.exists(prefix + ".zem"):
+            subprocess.run([sys.executable, GEN, "--rows", str(rows), "--out", prefix], check=True)
+        size_mb = os.path.getsize(prefix + ".zem") / 1e6
+        jobs = {
+            "node": ["node", "-e", f"JSON.parse(require('fs').readFileSync({prefix + '.json'!r}, 'utf8'))"],
+            "info": [ZEMTOOL, "info", prefix + ".zem"],
+            "convert": [ZEMTOOL, "convert", prefix + ".zem", out_file],
+        }
+        results = {name: [] for name in jobs}
+        for name, cmd in jobs.items():  # warm-up
+            timed(cmd)
+        for _ in range(a.runs):
+            for name, cmd in jobs.items():
+                results[name].append(timed(cmd))
+        node = statistics.median(w for w, _ in results["node"])
+        for name, runs in results.items():
+            wall = statistics.median(w for w, _ in runs)
+            peak = statistics.median(m for _, m in runs)
+            print(f"{rows:>8} {name:>8} {wall:>8.3f} {size_mb / wall:>8.1f} {peak:>8.0f} {wall / node:>7.2f}")
+    if os.path.exists(out_file):
+        os.remove(out_file)
+
+
+if __name__ == "__main__":
+    main()
