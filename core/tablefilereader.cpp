@@ -280,7 +280,7 @@ ParseOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
             if (item == "true" || item == "false") addItem(from, to, FieldType::ftBoolean);
             else if (item == "null") addItem(from, to, FieldType::ftUnknown);
             else if (passesNumberTest(item)) addItem(from, to, FieldType::ftFloat);
-            else return fail(5, QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+            else return fail(5, utf8::toQString(item));
             gathered = w = r;
             break;
         }
@@ -395,7 +395,7 @@ bool readTableText(QByteArray text, MemTable &table, const ReadProgress &progres
         for (std::size_t c = 0; c < n; ++c) {
             const std::string_view name = spanView(items.text, items.spans[c]);
             if (name.empty()) return failBuild();
-            defs.AddFieldDef(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), kinds[c], sizes[c]);
+            defs.AddFieldDef(utf8::toQString(name), kinds[c], sizes[c]);
         }
     } catch (const ZemError &) {
         return failBuild();
@@ -456,7 +456,11 @@ bool readTableText(QByteArray text, MemTable &table, const ReadProgress &progres
     table.FieldDefs() = defs;
     table.SetIndexName(QString());
     table.ClearIndexDefs();
-    table.CreateDataSet();
+    try {
+        table.CreateDataSet();
+    } catch (const ZemError &) {
+        return failBuild();
+    }
     table.LoadColumns(std::move(pool), std::move(columns), static_cast<std::uint32_t>(rows));
     table.Close();
     return true;

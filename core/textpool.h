@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "utf8.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -35,7 +37,7 @@ public:
     }
     QString text(TextRef ref) const
     {
-        return QString::fromUtf8(bytes_.constData() + ref.offset, static_cast<qsizetype>(ref.length));
+        return utf8::toQString(view(ref));
     }
 
     TextRef append(std::string_view utf8);

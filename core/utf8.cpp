@@ -60,6 +60,13 @@ std::size_t utf16Length(std::string_view text)
     return text.size() - continuations + fourByteLeads;
 }
 
+QString toQString(std::string_view text)
+{
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.substr(0, 3) != bom) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return QChar(0xFEFF) + toQString(text.substr(3));
+}
+
 char32_t decode(const char *p, std::size_t &length)
 {
     const auto b = static_cast<unsigned char>(p[0]);

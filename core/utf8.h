@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -12,6 +14,10 @@ std::optional<std::size_t> findInvalid(std::string_view bytes);
 
 // Length in UTF-16 code units of well-formed UTF-8 text.
 std::size_t utf16Length(std::string_view text);
+
+// The text of well-formed UTF-8 bytes, all of them: unlike QString::fromUtf8 it keeps a
+// byte-order mark at the start, which is a character of the text like any other.
+QString toQString(std::string_view text);
 
 // Decodes the well-formed sequence starting at p; sets length to its byte count.
 char32_t decode(const char *p, std::size_t &length);

@@ -32,7 +32,7 @@ QString normalizedBreaks(const QString &text)
             out += escaped[i];
         }
     }
-    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+    return utf8::toQString(out);
 }
 
 void checkAt(bool condition, int line)

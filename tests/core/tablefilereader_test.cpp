@@ -203,3 +203,12 @@ TEST(TableFileReader, EncodingDecidesHowBytesAreRead)
     EXPECT_EQ(TableReadStatus.reason, 0);
     EXPECT_THROW(TableFileReader(dir.filePath("missing.zem"), TextEncoding::Utf8, t), ZemError);
 }
+
+TEST(TableFileReader, AByteOrderMarkInsideTheArrayIsText)
+{
+    MemTable t;
+    ASSERT_TRUE(readBody("\"\xEF\xBB\xBF\",\"\xEF\xBB\xBFx\",1", t));
+    t.Open();
+    EXPECT_EQ(t.Fields(0).FieldName(), QStringLiteral("\ufeff"));
+    EXPECT_EQ(t.Fields(0).AsString(), QStringLiteral("\ufeffx"));
+}
