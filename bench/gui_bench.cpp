@@ -1,0 +1,120 @@
+// Times the editor's main window on a big table, offscreen: Open from the command to the
+// painted grid, attaching and showing, paging from top to bottom, sorting by a text and a
+// number column in both directions, and posting an edit in the sorted view.
+//   gui_bench FILE.zem
+#include "datagrid.h"
+#include "datamodule.h"
+#include "mainform.h"
+#include "memtable.h"
+#include "prompter.h"
+#include "startup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+// Answers every prompt: the file for file dialogs, No for questions.
+class BenchPrompter : public zem::Prompter
+{
+public:
+    explicit BenchPrompter(QString file) : file_(std::move(file)) {}
+    QMessageBox::StandardButton message(QWidget *, Icon, const QString &, const QString &text, QMessageBox::StandardButtons) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return QMessageBox::No;
+    }
+    QString runFileDialog(QFileDialog &) override { return file_; }
+    int execDialog(QDialog &) override { return 0; }
+
+private:
+    QString file_;
+};
+
+double ms(QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+void paint(zem::TMainForm &form)
+{
+    QApplication::processEvents();
+    form.dbgZEM->viewport()->repaint();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gui_bench FILE.zem\n");
+        return 64;
+    }
+    auto windows = zem::CreateApplicationWindows();
+    zem::TMainForm &form = *windows.MainForm;
+    form.SetPrompter(std::make_unique<BenchPrompter>(QString::fromLocal8Bit(argv[1])));
+    form.show();
+    QApplication::processEvents();
+    QElapsedTimer t;
+
+    t.start();
+    form.actOpen->trigger();
+    paint(form);
+    std::printf("open: command to painted grid   %9.1f ms\n", ms(t));
+    zem::MemTable &table = *form.CurrentTable;
+    std::printf("records                          %9d\n", table.RecordCount());
+
+    t.restart();
+    form.AttachTable(true);
+    paint(form);
+    std::printf("attach and show                  %9.1f ms\n", ms(t));
+
+    QScrollBar *bar = form.dbgZEM->verticalScrollBar();
+    int pages = 0;
+    t.restart();
+    for (int v = 0; v <= bar->maximum(); v += bar->pageStep(), ++pages) {
+        bar->setValue(v);
+        form.dbgZEM->viewport()->repaint();
+    }
+    const double paging = ms(t);
+    std::printf("page top to bottom               %9.1f ms (%d pages, %.3f ms each)\n", paging, pages, paging / pages);
+    bar->setValue(0);
+
+    for (const char *column : {"Name", "Price"}) {
+        const int entry = form.cbSort->findText(QLatin1String(column));
+        form.cbSort->setCurrentIndex(entry);
+        t.restart();
+        form.cbSortChange();
+        const double sortCommand = ms(t);
+        paint(form);
+        std::printf("sort %-6s ascending: command %7.1f ms, to painted grid %7.1f ms\n", column, sortCommand, ms(t));
+        t.restart();
+        form.sbDirDesc->setChecked(true);
+        form.sbDirDescClick();
+        const double descCommand = ms(t);
+        paint(form);
+        std::printf("sort %-6s descending: command %6.1f ms, to painted grid %7.1f ms\n", column, descCommand, ms(t));
+        // The sort step alone: the index rebuilt in the table.
+        t.restart();
+        table.SetIndexName(QString());
+        const double own = ms(t);
+        t.restart();
+        table.SetIndexName(QStringLiteral("%1Index").arg(QLatin1String(column)));
+        std::printf("sort %-6s step alone: %7.1f ms (back to own order %.1f ms)\n", column, ms(t), own);
+    }
+
+    table.First();
+    t.restart();
+    table.Edit();
+    table.FieldByName(QStringLiteral("Price")).SetAsFloat(-5e9);
+    table.Post();
+    const double post = ms(t);
+    paint(form);
+    std::printf("post an edit in the sorted view  %9.1f ms (to painted grid %.1f ms), now at row %d\n", post, ms(t), table.RecNo());
+    return 0;
+}
