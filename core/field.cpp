@@ -16,11 +16,12 @@ const QString kTrue = QStringLiteral("Wahr");
 const QString kFalse = QStringLiteral("Falsch");
 
 // Cuts to at most size UTF-16 code units without splitting a surrogate pair, so the cut
-// text stays valid Unicode.
+// text stays valid Unicode. A text field of size 0 has no limit: a table defined with it
+// (a size typed as 0, or a kind typed by hand) keeps what the user types.
 QString cutText(const QString &text, int size)
 {
-    if (text.size() <= size) return text;
-    qsizetype n = size < 0 ? 0 : size;
+    if (size <= 0 || text.size() <= size) return text;
+    qsizetype n = size;
     if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
     return text.left(n);
 }

@@ -50,6 +50,11 @@ TEST_F(MemTableTest, TextIsCutToSizeInUtf16UnitsAndNullDiffersFromEmpty)
     t.Fields(0).SetAsString(QStringLiteral("123456789\U0001F600"));
     t.Post();
     EXPECT_EQ(t.Fields(0).AsString(), "123456789");
+
+    MemTable unlimited;
+    createTable(unlimited, {{"Any", FieldType::ftWideString, 0}});
+    appendRecord(unlimited, {QString(5000, u'x')});
+    EXPECT_EQ(unlimited.Fields(0).AsString().size(), 5000);
 }
 
 TEST_F(MemTableTest, TruthTextIsWahrOrFalschAndParsesLeadingParts)

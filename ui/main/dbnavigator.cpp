@@ -25,15 +25,16 @@ constexpr ButtonInfo kButtons[] = {
     {"nbPost", "Daten übernehmen"},       {"nbCancel", "Daten verwerfen"},
 };
 
-// Small drawn pictures in the manner of record navigators; Qt greys them when disabled.
-QIcon navigatorIcon(DBNavigator::Button which)
+// Small drawn pictures in the manner of record navigators, in black and, for a disabled
+// button, in a clear grey.
+QPixmap navigatorPixmap(DBNavigator::Button which, const QColor &colour)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x20, 0x20, 0x20));
+    p.setBrush(colour);
     const auto triangle = [&p](bool left, qreal x) {
         QPainterPath path;
         if (left) { path.moveTo(x + 5, 3); path.lineTo(x, 8); path.lineTo(x + 5, 13); }
@@ -49,19 +50,26 @@ QIcon navigatorIcon(DBNavigator::Button which)
     case DBNavigator::nbInsert: p.drawRect(QRectF(7, 3, 2, 10)); p.drawRect(QRectF(3, 7, 10, 2)); break;
     case DBNavigator::nbDelete: p.drawRect(QRectF(3, 7, 10, 2)); break;
     case DBNavigator::nbPost: {
-        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2));
+        p.setPen(QPen(colour, 2));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(7, 12), QPointF(13, 4)}));
         break;
     }
     case DBNavigator::nbCancel:
-        p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2));
+        p.setPen(QPen(colour, 2));
         p.drawLine(QPointF(4, 4), QPointF(12, 12));
         p.drawLine(QPointF(12, 4), QPointF(4, 12));
         break;
     default: break;
     }
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+QIcon navigatorIcon(DBNavigator::Button which)
+{
+    QIcon icon(navigatorPixmap(which, QColor(0x20, 0x20, 0x20)));
+    icon.addPixmap(navigatorPixmap(which, QColor(0xA8, 0xA8, 0xA8)), QIcon::Disabled);
+    return icon;
 }
 
 } // namespace
