@@ -182,12 +182,7 @@ void MemTable::Post()
         own_.insert(own_.begin() + insertOwnPosition_, slot);
         int position = insertOwnPosition_;
         if (activeIndex_ >= 0) position = static_cast<int>(insertSorted(slot));
-        cursor_ = position;
-        modified_ = false;
-        setState(DataSetState::dsBrowse);
-        if (position != shownAt) emit recordMoved(shownAt, position);
-        emit recordChanged(position);
-        emit currentChanged();
+        finishPost(shownAt, position);
     } else if (state_ == DataSetState::dsEdit) {
         const int shownAt = cursor_;
         const std::uint32_t slot = slotAt(cursor_);
@@ -197,14 +192,19 @@ void MemTable::Post()
             sorted_.erase(sorted_.begin() + shownAt);
             position = static_cast<int>(insertSorted(slot));
         }
-        cursor_ = position;
-        modified_ = false;
-        setState(DataSetState::dsBrowse);
-        if (position != shownAt) emit recordMoved(shownAt, position);
-        emit recordChanged(position);
-        emit currentChanged();
+        finishPost(shownAt, position);
     }
     if (pool_.wantsCompaction()) compactPool();
+}
+
+void MemTable::finishPost(int shownAt, int position)
+{
+    cursor_ = position;
+    modified_ = false;
+    setState(DataSetState::dsBrowse);
+    if (position != shownAt) emit recordMoved(shownAt, position);
+    emit recordChanged(position);
+    emit currentChanged();
 }
 
 void MemTable::Cancel()

@@ -137,6 +137,7 @@ private:
     void checkBrowse() const;
     void setState(DataSetState state);
     void startInsert(int position, int ownPosition);
+    void finishPost(int shownAt, int position);
     void clearBuffers();
     void rebuildActiveOrder();
     std::size_t insertSorted(std::uint32_t slot);

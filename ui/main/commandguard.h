@@ -17,22 +17,31 @@ inline void showError(Prompter &prompter, QWidget *parent, const QString &text)
     prompter.message(parent, Prompter::Icon::Critical, applicationTitle(), text, QMessageBox::Ok);
 }
 
+// Runs an action and hands the message of any error it raises to report; no error
+// crosses the event loop. Returns false when one was caught.
+template <typename Action, typename Report>
+bool runReporting(Action &&action, Report &&report)
+{
+    try {
+        std::forward<Action>(action)();
+        return true;
+    } catch (const ZemError &error) {
+        report(error.message());
+    } catch (const std::bad_alloc &) {
+        report(QStringLiteral("Not enough memory to complete the operation."));
+    } catch (const std::exception &error) {
+        report(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
 // The one wrapper around every command handler and grid event: an error stops the
-// command and is shown; none crosses the event loop. Returns false when one was caught.
+// command and is shown in the standard error box.
 template <typename Handler>
 bool guarded(Prompter &prompter, QWidget *parent, Handler &&handler)
 {
-    try {
-        std::forward<Handler>(handler)();
-        return true;
-    } catch (const ZemError &error) {
-        showError(prompter, parent, error.message());
-    } catch (const std::bad_alloc &) {
-        showError(prompter, parent, QStringLiteral("Not enough memory to complete the operation."));
-    } catch (const std::exception &error) {
-        showError(prompter, parent, QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    return runReporting(std::forward<Handler>(handler),
+                        [&](const QString &message) { showError(prompter, parent, message); });
 }
 
 } // namespace zem

@@ -1,5 +1,6 @@
 #include "datagrid.h"
 
+#include "commandguard.h"
 #include "datasource.h"
 #include "griddelegate.h"
 #include "memtable.h"
@@ -78,15 +79,7 @@ bool DataGrid::hasEllipsis(int column) const
 
 bool DataGrid::run(const std::function<void()> &action)
 {
-    try {
-        action();
-        return true;
-    } catch (const ZemError &error) {
-        if (onError) onError(error.message());
-    } catch (const std::exception &error) {
-        if (onError) onError(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    return runReporting(action, [this](const QString &message) { if (onError) onError(message); });
 }
 
 void DataGrid::followTable()

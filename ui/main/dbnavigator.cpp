@@ -1,5 +1,6 @@
 #include "dbnavigator.h"
 
+#include "commandguard.h"
 #include "datasource.h"
 #include "memtable.h"
 #include "zemerror.h"
@@ -125,7 +126,7 @@ void DBNavigator::click(Button which)
 {
     MemTable *t = source_ ? source_->DataSet() : nullptr;
     if (!t || !t->Active()) return;
-    try {
+    runReporting([&] {
         switch (which) {
         case nbFirst: t->First(); break;
         case nbPrior: t->Prior(); break;
@@ -139,9 +140,7 @@ void DBNavigator::click(Button which)
         case nbCancel: t->Cancel(); break;
         default: break;
         }
-    } catch (const ZemError &error) {
-        if (onError) onError(error.message());
-    }
+    }, [this](const QString &message) { if (onError) onError(message); });
     updateButtons();
 }
 

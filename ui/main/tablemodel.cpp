@@ -1,5 +1,6 @@
 #include "tablemodel.h"
 
+#include "commandguard.h"
 #include "datasource.h"
 #include "memtable.h"
 #include "zemerror.h"
@@ -85,18 +86,14 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (role != Qt::EditRole) return false;
     Field *f = field(index.column());
     if (!f) return false;
-    try {
-        MemTable &t = *table();
-        if (index.row() != t.RecNo()) t.MoveToViewRow(index.row());
-        source_->Edit();
-        f->SetText(value.toString());
-        return true;
-    } catch (const ZemError &error) {
-        if (errorHandler_) errorHandler_(error.message());
-    } catch (const std::exception &error) {
-        if (errorHandler_) errorHandler_(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    return runReporting(
+        [&] {
+            MemTable &t = *table();
+            if (index.row() != t.RecNo()) t.MoveToViewRow(index.row());
+            source_->Edit();
+            f->SetText(value.toString());
+        },
+        [this](const QString &message) { if (errorHandler_) errorHandler_(message); });
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
