@@ -1,7 +1,7 @@
 // Times the editor's main window on a big table, offscreen: Open from the command to the
 // painted grid, attaching and showing, paging from top to bottom, sorting by a text and a
 // number column in both directions, and posting an edit in the sorted view.
-//   gui_bench FILE.zem
+//   gui_bench FILE.zem [--pages N]   (N pages spread over the table instead of all)
 #include "datagrid.h"
 #include "datamodule.h"
 #include "mainform.h"
@@ -75,14 +75,18 @@ int main(int argc, char *argv[])
     std::printf("attach and show                  %9.1f ms\n", ms(t));
 
     QScrollBar *bar = form.dbgZEM->verticalScrollBar();
+    const int wanted = argc > 3 && QByteArray(argv[2]) == "--pages" ? QByteArray(argv[3]).toInt() : 0;
+    const int allPages = bar->maximum() / std::max(1, bar->pageStep()) + 1;
+    const int step = wanted > 0 && wanted < allPages ? bar->maximum() / wanted : bar->pageStep();
     int pages = 0;
     t.restart();
-    for (int v = 0; v <= bar->maximum(); v += bar->pageStep(), ++pages) {
+    for (int v = 0; v <= bar->maximum(); v += step, ++pages) {
         bar->setValue(v);
         form.dbgZEM->viewport()->repaint();
     }
     const double paging = ms(t);
-    std::printf("page top to bottom               %9.1f ms (%d pages, %.3f ms each)\n", paging, pages, paging / pages);
+    std::printf("page top to bottom               %9.1f ms (%d of %d pages, %.3f ms each)\n", paging, pages, allPages,
+                paging / pages);
     bar->setValue(0);
 
     for (const char *column : {"Name", "Price"}) {
