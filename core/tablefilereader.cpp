@@ -133,16 +133,23 @@ std::optional<double> numberItemValue(std::string_view s)
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     const std::string_view body = s.substr(i);
-    const std::size_t mantissaEnd = std::min(body.find_first_of("eE"), body.size());
-    const std::string_view mantissa = body.substr(0, mantissaEnd);
-    if (mantissa.find_first_of("0123456789") == std::string_view::npos) {
-        if (mantissa.find('.') == std::string_view::npos) return std::nullopt;
-        return 0.0; // a lone point reads as zero
+    // One look at the mantissa: does it hold a digit, where does it end.
+    std::size_t mantissaEnd = 0;
+    bool digit = false;
+    while (mantissaEnd < body.size() && body[mantissaEnd] != 'e' && body[mantissaEnd] != 'E') {
+        digit = digit || (body[mantissaEnd] >= '0' && body[mantissaEnd] <= '9');
+        ++mantissaEnd;
+    }
+    if (!digit) {
+        // A lone point reads as zero; an exponent with nothing before it is refused.
+        if (body.substr(0, mantissaEnd).find('.') == std::string_view::npos) return std::nullopt;
+        return 0.0;
     }
     double value = 0;
     const auto res = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
         // Beyond the range when the decimal exponent is large; otherwise it underflows to 0.
+        const std::string_view mantissa = body.substr(0, mantissaEnd);
         const std::size_t firstDigit = mantissa.find_first_of("123456789");
         const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
         long long exponent = firstDigit == std::string_view::npos ? 0
@@ -198,9 +205,17 @@ ParseOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
     const std::size_t bodyEnd = close;
     const char *end = buf + bodyEnd;
 
-    // A hint only: the commas bound the number of items in the usual layout.
-    items.spans.reserve(static_cast<std::size_t>(std::count(buf + bodyBegin, buf + bodyEnd, ',')) + 1);
-    items.kinds.reserve(items.spans.capacity());
+    // A capacity hint only, from the commas of the first few megabytes: counting them all
+    // would cost another pass over the file.
+    {
+        const std::size_t bodySize = bodyEnd - bodyBegin;
+        const std::size_t sample = std::min<std::size_t>(bodySize, std::size_t{1} << 22);
+        const auto commas = static_cast<std::size_t>(std::count(buf + bodyBegin, buf + bodyBegin + sample, ','));
+        const double estimate = sample == 0 ? 1.0 : static_cast<double>(commas) * 1.02 * static_cast<double>(bodySize) / static_cast<double>(sample);
+        const std::size_t hint = std::min(static_cast<std::size_t>(estimate) + 16, bodySize / 2 + 2);
+        items.spans.reserve(hint);
+        items.kinds.reserve(hint);
+    }
 
     bool inQuotes = false;
     bool escaped = false;
@@ -324,15 +339,26 @@ void InferColumnTypes(const TableItems &items, TFieldTypeArray &columnKinds, TIn
     for (std::size_t i = n; i < items.spans.size(); ++i) {
         const FieldType kind = items.kinds[i];
         const std::string_view text = spanView(items.text, items.spans[i]);
-        // Only quoted texts can hold more than ASCII; the others' length is their byte count.
-        const std::size_t length = kind == FieldType::ftWideString ? utf8::utf16Length(text) : text.size();
         const bool null = kind == FieldType::ftUnknown;
-        if (!null) longest[column] = std::max(longest[column], length);
+        // A text's UTF-16 length never exceeds its UTF-8 byte count, so it is counted only
+        // when that count could raise a maximum; the others are ASCII, their length exact.
+        std::optional<std::size_t> exact;
+        const auto length = [&] {
+            if (!exact) exact = kind == FieldType::ftWideString ? utf8::utf16Length(text) : text.size();
+            return *exact;
+        };
+        const auto raise = [&](std::size_t &maximum, std::size_t bound) {
+            if (bound > maximum) maximum = std::max(maximum, length());
+        };
+        if (!null) raise(longest[column], text.size());
         FieldType &columnKind = columnKinds[column];
-        if (columnKind == FieldType::ftWideString) sizes[column] = std::max(sizes[column], null ? std::size_t{4} : length);
+        if (columnKind == FieldType::ftWideString) {
+            if (null) sizes[column] = std::max<std::size_t>(sizes[column], 4);
+            else raise(sizes[column], text.size());
+        }
         if (columnKind == FieldType::ftUnknown) {
             columnKind = kind;
-            if (kind == FieldType::ftWideString) sizes[column] = std::max(sizes[column], length);
+            if (kind == FieldType::ftWideString) raise(sizes[column], text.size());
         } else if (!null && kind != columnKind) {
             columnKind = FieldType::ftWideString;
             sizes[column] = std::max(sizes[column], longest[column]);
