@@ -124,7 +124,7 @@ void TMainForm::actNewExecute()
 void TMainForm::actOpenExecute()
 {
     if (!AskSaveFirst()) return;
-    if (!CurrentFileName.isEmpty()) OpenDialog->selectFile(CurrentFileName);
+    // The dialog is reused and proposes the name last chosen in it.
     const QString fileName = prompter_->runFileDialog(*OpenDialog);
     if (fileName.isEmpty()) return;
     hideGrid();
