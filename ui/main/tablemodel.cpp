@@ -76,8 +76,8 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
         ScopedDisplayRow row(*table(), index.row());
         if (role == NullRole) return f->IsNull();
         return f->Text();
-    } catch (const ZemError &) {
-        return {};
+    } catch (const std::exception &) {
+        return {}; // a cell that cannot be read shows empty rather than ending the program
     }
 }
 
