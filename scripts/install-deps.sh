@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  python3 time
+  python3 time fonts-dejavu-core
 )
 if [ "${1:-}" = "--gui-tools" ]; then
   packages+=(xvfb imagemagick)
