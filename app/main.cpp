@@ -1,4 +1,5 @@
 #include "mainform.h"
+#include "platform.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZEM Editor"));
+    zem::ignoreFileSizeSignal();
     auto windows = zem::CreateApplicationWindows();
     windows.MainForm->show();
     return QApplication::exec();

@@ -1,5 +1,6 @@
 // Command-line face of the table core: reads and converts table files without a window.
 #include "memtable.h"
+#include "platform.h"
 #include "tablefilereader.h"
 #include "tablefilewriter.h"
 #include "zemerror.h"
@@ -121,6 +122,7 @@ int runConvert(const Options &options)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    zem::ignoreFileSizeSignal();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage(QStringLiteral("no command given"));
     const QString command = args.takeFirst();

@@ -78,3 +78,20 @@ TEST(Zemtool, ConvertRewritesInTheChosenEncoding)
                                       "\"N\xC3\xA4me\",\r\n\"atb\",\r\n1);\r\n"));
     EXPECT_EQ(zemtool({"convert", in, "/nonexistent-dir/o.zem", "--encoding", "ansi"}).code, 2);
 }
+
+TEST(Zemtool, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    QByteArray body = "new Array(\"T\"";
+    for (int i = 0; i < 2000; ++i) body += ",\"" + QByteArray(100, 'x') + "\"";
+    const QString in = write(dir, "in.zem", body + ",1);");
+    const QString out = write(dir, "out.zem", "old content");
+    QProcess p;
+    p.start("/bin/sh", {"-c", QStringLiteral("ulimit -f 64; exec \"%1\" convert \"%2\" \"%3\"").arg(ZEMTOOL, in, out)});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("out.zem"));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old content"));
+}
