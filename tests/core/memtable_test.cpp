@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <random>
+
 using namespace zem;
 using namespace zem::test;
 
@@ -216,4 +219,92 @@ TEST(MemTablePool, ManyReplacedTextsAreCompactedWithoutLosingAny)
     EXPECT_EQ(t.Fields(0).AsString(), big + "39");
     EXPECT_EQ(contents(t)[1], (std::vector<QString>{"second", "y"}));
     EXPECT_EQ(contents(t)[0][1], "x");
+}
+
+// Random edits, inserts, deletes and index changes against a plain list kept beside the
+// table: the view must always be the stable sort of the own order by the active index.
+TEST(MemTableModel, RandomOperationsKeepTheViewTheStableSortOfTheOwnOrder)
+{
+    struct Row
+    {
+        std::optional<QString> name;
+        std::optional<double> price;
+    };
+    MemTable t;
+    createTable(t, {{"Name", FieldType::ftWideString, 10}, {"Price", FieldType::ftFloat}});
+    std::vector<Row> own;
+    int sortField = -1;
+    bool descending = false;
+    std::mt19937 rng(20261212);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto randomRow = [&] {
+        Row r;
+        if (pick(6)) r.name = QString(QChar(u'a' + pick(4)));
+        if (pick(6)) r.price = pick(4);
+        return r;
+    };
+    const auto less = [&](const Row &a, const Row &b) {
+        const auto key = [&](const Row &r) {
+            return sortField == 0 ? std::pair(r.name.has_value(), r.name.value_or(QString()).toStdString())
+                                  : std::pair(r.price.has_value(), std::to_string(r.price.value_or(0)));
+        };
+        return descending ? key(b) < key(a) : key(a) < key(b);
+    };
+    const auto view = [&] {
+        std::vector<std::size_t> order(own.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        if (sortField >= 0) std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(own[a], own[b]); });
+        return order;
+    };
+    const auto store = [&](const Row &r) {
+        if (r.name) t.Fields(0).SetAsString(*r.name);
+        else t.Fields(0).Clear();
+        if (r.price) t.Fields(1).SetAsFloat(*r.price);
+        else t.Fields(1).Clear();
+    };
+    for (int step = 0; step < 600; ++step) {
+        const int count = static_cast<int>(own.size());
+        const int op = pick(7);
+        if (op == 0 || count == 0) {
+            const Row r = randomRow();
+            t.Append();
+            store(r);
+            t.Post();
+            own.push_back(r);
+        } else if (op == 1) {
+            const int pos = pick(count);
+            const std::size_t before = view()[static_cast<std::size_t>(pos)];
+            const Row r = randomRow();
+            t.MoveTo(pos);
+            t.Insert();
+            store(r);
+            t.Post();
+            own.insert(own.begin() + static_cast<std::ptrdiff_t>(before), r);
+        } else if (op == 2 || op == 3) {
+            const int pos = pick(count);
+            const Row r = randomRow();
+            t.MoveTo(pos);
+            t.Edit();
+            store(r);
+            if (op == 3) { t.Cancel(); } else { t.Post(); own[view()[static_cast<std::size_t>(pos)]] = r; }
+        } else if (op == 4) {
+            const int pos = pick(count);
+            t.MoveTo(pos);
+            own.erase(own.begin() + static_cast<std::ptrdiff_t>(view()[static_cast<std::size_t>(pos)]));
+            t.Delete();
+        } else if (op == 5) {
+            if (!t.IndexName().isEmpty()) t.DeleteIndex(t.IndexName());
+            sortField = pick(2);
+            descending = pick(2) == 1;
+            t.AddIndex("Sort", t.Fields(sortField).FieldName(), descending ? IndexOption::ixDescending : IndexOption::ixNone);
+            t.SetIndexName("Sort");
+        } else if (!t.IndexName().isEmpty()) {
+            t.DeleteIndex(t.IndexName());
+            sortField = -1;
+        }
+        std::vector<std::vector<QString>> expected;
+        for (std::size_t i : view())
+            expected.push_back({own[i].name.value_or("<null>"), own[i].price ? QString::number(*own[i].price) : "<null>"});
+        ASSERT_EQ(contents(t), expected) << "step " << step << " op " << op;
+    }
 }
