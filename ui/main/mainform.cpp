@@ -215,8 +215,10 @@ void TMainForm::buildRecordArea()
     strip->addWidget(Panel3);
     lSort = new QLabel(QStringLiteral("Sortierung:"), Panel3);
     lSort->setObjectName(QStringLiteral("lSort"));
-    lSort->move(6, 12);
-    lSort->adjustSize();
+    // Right-aligned up to the sort list, so a wider font than the form's own never hides
+    // the colon under the list.
+    lSort->setGeometry(0, 12, 62, lSort->sizeHint().height());
+    lSort->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cbSort = new QComboBox(Panel3);
     cbSort->setObjectName(QStringLiteral("cbSort"));
     cbSort->setEditable(true);
