@@ -70,6 +70,17 @@ TEST_F(Cells, CtrlZeroOnTheMainKeyboardMakesTheCellNull)
     EXPECT_NE(pixelAt(0, 0), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_NE(pixelAt(1, 1), QColor(0xC0, 0xC0, 0xC0)); // the focused cell shows its empty text
     EXPECT_EQ(pixelAt(1, 0), QColor(0xC0, 0xC0, 0xC0));
+
+    // Also while the cell's editor is open: the typed text is dropped, the cell is null.
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid());
+    QTest::keyClicks(editor, "typed");
+    QTest::keyClick(editor, Qt::Key_0, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(table().Fields(0).IsNull());
+    EXPECT_EQ(QApplication::focusWidget(), &grid());
 }
 
 TEST_F(Cells, LongTextEditorPostsFirstAndLimitsTheLength)

@@ -135,6 +135,23 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl+0 in a cell's editor makes the cell null, as it does on the grid: the typed
+    // text is dropped first, so it cannot overwrite the null again.
+    auto *editor = qobject_cast<QWidget *>(watched);
+    if (editor && event->type() == QEvent::KeyPress && editor->parentWidget() == viewport()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_0 && key->modifiers() == Qt::ControlModifier) {
+            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            setFocus();
+            if (onKeyDown) onKeyDown(key);
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
 void DataGrid::moveField(int, int oldVisual, int newVisual)
 {
     if (movingSection_) return;

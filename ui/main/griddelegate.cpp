@@ -56,6 +56,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor) editor->installEventFilter(grid_); // keys such as Ctrl+0 reach the grid's handler
     auto *line = qobject_cast<QLineEdit *>(editor);
     const auto *model = qobject_cast<const TableModel *>(index.model());
     if (!line || !model) return editor;
