@@ -62,6 +62,9 @@ TEST_F(MainWindow, StartsWithTheDocumentCommandsAndTheSortStripGreyed)
     EXPECT_EQ(form->cbCoding->currentText(), "UTF8");
     EXPECT_EQ(form->findChild<QAction *>("actChangeTableStructure")->property("category").toString(), "Edit");
 
+    for (const char *name : {"MainMenu", "SpeedBar", "Panel1", "Panel2", "Panel3", "Panel4", "Panel5", "Panel6", "Panel7",
+                             "lCoding", "lSort", "DBNTable", "dbgZEM", "StatusLine", "OpenDialog", "SaveDialog"})
+        EXPECT_TRUE(form->findChild<QWidget *>(name)) << name;
     EXPECT_EQ(itemNames(form->FileMenu), QStringList({"FileNewItem", "FileOpenItem", "FileSaveItem", "FileSaveAsItem", "-",
                                                       "FileCSVImportItem", "FileCSVExportItem", "-", "FileExitItem"}));
     EXPECT_EQ(itemNames(form->EditMenu), QStringList({"TabStructureItem"}));

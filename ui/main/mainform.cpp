@@ -133,6 +133,7 @@ void TMainForm::buildMenus()
         connect(command, &QAction::enabledChanged, menuItem, &QAction::setEnabled);
         return menuItem;
     };
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
     FileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
     item(FileMenu, "FileNewItem", "&Neu", actNew);
