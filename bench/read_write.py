@@ -50,7 +50,7 @@ def main():
             subprocess.run([sys.executable, GEN, "--rows", str(rows), "--out", prefix], check=True)
         size_mb = os.path.getsize(prefix + ".zem") / 1e6
         jobs = {
-            "node": ["node", "-e", f"JSON.parse(require('fs').readFileSync({prefix + '.json'!r}, 'utf8'))"],
+            "node": ["node", os.path.join(TOP, "bench", "json_parse.js"), prefix + ".json"],
             "info": [ZEMTOOL, "info", prefix + ".zem"],
             "convert": [ZEMTOOL, "convert", prefix + ".zem", out_file],
         }
