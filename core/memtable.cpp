@@ -309,8 +309,6 @@ void MemTable::Prior()
     MoveTo(cursor_ - 1);
 }
 
-void MemTable::MoveBy(int distance) { MoveTo(cursor_ + distance); }
-
 Field *MemTable::FindField(const QString &name) const
 {
     for (const auto &field : fields_)

@@ -76,7 +76,6 @@ public:
     void Next();
     void Prior();
     void Last();
-    void MoveBy(int distance);
     void MoveTo(int position);
     // Moves to what a view shows at that row, following the record when posting or
     // dropping the record being edited or inserted shifts the rows.

@@ -59,11 +59,4 @@ void CheckedSaveFile::commit()
     committed_ = true;
 }
 
-void writeWholeFile(const QString &fileName, std::string_view bytes)
-{
-    CheckedSaveFile file(fileName);
-    file.write(bytes);
-    file.commit();
-}
-
 } // namespace zem

@@ -31,7 +31,4 @@ private:
     bool committed_ = false;
 };
 
-// Replaces the file with exactly these bytes.
-void writeWholeFile(const QString &fileName, std::string_view bytes);
-
 } // namespace zem
