@@ -197,3 +197,34 @@ TEST_F(MainWindow, DraggingAColumnHeaderMovesTheField)
     EXPECT_EQ(grid().columnWidth(2), 90);
     EXPECT_EQ(grid().horizontalHeader()->visualIndex(2), 2);
 }
+
+TEST_F(MainWindow, KeysPressedWhileACellIsEditedStoreTheTypedTextFirst)
+{
+    newTable({{"Name", "String", "20"}});
+    table().Append();
+    table().Fields(0).SetAsString("a");
+    table().Post();
+    grid().setFocus();
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid());
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "b");
+    QTest::keyClick(editor, Qt::Key_Down); // on the last row: store "ab", then append
+    QApplication::processEvents();
+    EXPECT_EQ(columnTexts(table(), 0), QStringList({"ab"}));
+    EXPECT_EQ(table().State(), DataSetState::dsInsert);
+    EXPECT_EQ(grid().currentIndex().row(), 1);
+
+    QTest::keyClick(&grid(), Qt::Key_Up); // leaves the untouched new record
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    editor = QApplication::focusWidget();
+    QTest::keyClicks(editor, "c");
+    QTest::keyClick(editor, Qt::Key_Insert); // inserts before, after storing "c"
+    QApplication::processEvents();
+    EXPECT_EQ(columnTexts(table(), 0), QStringList({"c"}));
+    EXPECT_EQ(table().State(), DataSetState::dsInsert);
+    EXPECT_EQ(grid().model()->rowCount(), 2);
+}

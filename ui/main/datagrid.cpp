@@ -137,17 +137,31 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *editor = qobject_cast<QWidget *>(watched);
+    if (!editor || event->type() != QEvent::KeyPress || editor->parentWidget() != viewport())
+        return QTableView::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
     // Ctrl+0 in a cell's editor makes the cell null, as it does on the grid: the typed
     // text is dropped first, so it cannot overwrite the null again.
-    auto *editor = qobject_cast<QWidget *>(watched);
-    if (editor && event->type() == QEvent::KeyPress && editor->parentWidget() == viewport()) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_0 && key->modifiers() == Qt::ControlModifier) {
-            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-            setFocus();
-            if (onKeyDown) onKeyDown(key);
-            return true;
-        }
+    if (key->key() == Qt::Key_0 && key->modifiers() == Qt::ControlModifier) {
+        emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        setFocus();
+        if (onKeyDown) onKeyDown(key);
+        return true;
+    }
+    // Keys that move between records or change them act on the grid, after what was typed
+    // has been stored.
+    const bool recordKey = (modifiers == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                                                            key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown ||
+                                                            key->key() == Qt::Key_Insert)) ||
+                           (modifiers == Qt::ControlModifier && key->key() == Qt::Key_Delete);
+    if (recordKey) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        setFocus();
+        keyPressEvent(key);
+        return true;
     }
     return QTableView::eventFilter(watched, event);
 }
