@@ -20,6 +20,11 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setWordWrap(false);
+    // Cells are painted by the thousand while scrolling: text that needs no shaping (most
+    // of it) skips the shaper.
+    QFont cellFont = font();
+    cellFont.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(cellFont);
     // Uniform, fixed row heights keep a million rows cheap: nothing is measured per row.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
