@@ -38,6 +38,13 @@ TEST_F(Document, NewAndOpenAskNothingAtStartAndSetStatesAndCaption)
     for (int i = 0; i < form->cbSort->count(); ++i) sortItems << form->cbSort->itemText(i);
     EXPECT_EQ(sortItems, QStringList({form->NoSortText, "Name", "Age"}));
 
+    // The file dialogs: the table filter first, "zem" added to a bare name, no question
+    // before an existing file is replaced.
+    for (QFileDialog *d : {form->OpenDialog, form->SaveDialog}) EXPECT_EQ(d->selectedNameFilter(), "Zemlar Table Format (*.zem)");
+    EXPECT_EQ(form->SaveDialog->defaultSuffix(), "zem");
+    EXPECT_TRUE(form->OpenDialog->defaultSuffix().isEmpty());
+    EXPECT_TRUE(form->SaveDialog->testOption(QFileDialog::DontConfirmOverwrite));
+
     // Save As names the document; Save then writes there without a dialog.
     const QString path = dir.filePath("named.zem");
     prompter->answer(path);
