@@ -133,7 +133,6 @@ private:
     const std::vector<std::uint32_t> &order() const { return activeIndex_ >= 0 ? sorted_ : own_; }
     std::vector<std::uint32_t> &order() { return activeIndex_ >= 0 ? sorted_ : own_; }
     void checkActive() const;
-    void checkBrowse() const;
     void setState(DataSetState state);
     void startInsert(int position, int ownPosition);
     void finishPost(int shownAt, int position);

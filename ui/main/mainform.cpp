@@ -332,14 +332,8 @@ void TMainForm::FormClose() { ResizeLock = true; }
 
 bool TMainForm::FormCloseQuery()
 {
-    bool canClose = true;
-    if (dbgZEM->FieldCount() > 0) {
-        const auto answer = prompter_->message(this, Prompter::Icon::Question, applicationTitle(),
-                                               QStringLiteral("Save ZEM file first ") + CurrentFileName + u'?',
-                                               QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes) canClose = SaveZEM();
-    }
-    return canClose;
+    // The same question as before New and Open: only a Yes whose save fails keeps the window.
+    return AskSaveFirst();
 }
 
 void TMainForm::actExitExecute() { close(); }
