@@ -25,7 +25,7 @@ class BenchPrompter : public zem::Prompter
 {
 public:
     explicit BenchPrompter(QString file) : file_(std::move(file)) {}
-    QMessageBox::StandardButton message(QWidget *, Icon, const QString &, const QString &text, QMessageBox::StandardButtons) override
+    QMessageBox::StandardButton message(QWidget *, Icon, const QString &, const QString &text, QMessageBox::StandardButtons, const QString &) override
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return QMessageBox::No;

@@ -28,7 +28,13 @@ public:
     void Edit();
 
 signals:
+    void dataSetAboutToChange();
     void dataSetChanged();
+    void recordAboutToBeInserted(int position);
+    void recordAboutToBeRemoved(int position);
+    void recordAboutToBeMoved(int from, int to);
+    void recordsAboutToBeReset();
+    void fieldsAboutToChange();
     void stateChanged();
     void currentChanged();
     void recordChanged(int position);

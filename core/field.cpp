@@ -3,6 +3,7 @@
 #include "memtable.h"
 #include "numbertext.h"
 #include "textpool.h"
+#include "utf8.h"
 #include "zemerror.h"
 
 #include <bit>
@@ -110,6 +111,34 @@ QString Field::stringAt(std::uint32_t slot) const
     case FieldType::ftBoolean: return truthText(booleanAt(slot));
     default: return table_->pool().text(TextRef::unpack(data_.cells[slot]));
     }
+}
+
+QString Field::AsStringPrefix(int maxUnits, bool *truncated) const
+{
+    QString text;
+    if (const CellBuffer *b = activeBuffer(); b || type_ != FieldType::ftWideString) {
+        text = AsString();
+    } else {
+        const std::uint32_t slot = currentSlot();
+        if (isNullAt(slot)) return {};
+        std::string_view bytes = table_->pool().view(TextRef::unpack(data_.cells[slot]));
+        // A code unit takes at most three bytes (a pair, four for two units): more bytes
+        // than that cannot be needed. Step back to the start of a character.
+        const auto limit = static_cast<std::size_t>(maxUnits) * 3 + 4;
+        if (bytes.size() > limit) {
+            std::size_t end = limit;
+            while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+            bytes = bytes.substr(0, end);
+            *truncated = true;
+            text = utf8::toQString(bytes);
+            if (text.size() > maxUnits) text = cutText(text, maxUnits);
+            return text;
+        }
+        text = utf8::toQString(bytes);
+    }
+    *truncated = text.size() > maxUnits;
+    if (*truncated) text = cutText(text, maxUnits);
+    return text;
 }
 
 double Field::floatAt(std::uint32_t slot) const { return std::bit_cast<double>(data_.cells[slot]); }

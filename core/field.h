@@ -64,6 +64,11 @@ public:
     void SetAsInteger(std::int32_t value);
     void SetAsBoolean(bool value);
 
+    // The text's start, at most maxUnits UTF-16 code units and without converting the rest:
+    // a view shows a few thousand characters of a text of any length. truncated tells
+    // whether anything was left out.
+    QString AsStringPrefix(int maxUnits, bool *truncated) const;
+
     // Through the get-text and set-text hooks when installed, else AsString.
     QString Text() const;
     void SetText(const QString &text);

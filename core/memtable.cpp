@@ -16,11 +16,12 @@ bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 
 void FieldDefList::AddFieldDef(const QString &name, FieldType type, int size)
 {
-    for (const auto &def : defs_)
-        if (!name.isEmpty() && sameName(def.Name, name))
-            throw ZemError(QStringLiteral("Duplicate field name '%1'").arg(name));
+    const QString folded = name.toCaseFolded();
+    if (!name.isEmpty() && foldedNames_.contains(folded))
+        throw ZemError(QStringLiteral("Duplicate field name '%1'").arg(name));
     if (size < 0) throw ZemError(QStringLiteral("Invalid size %1 for field '%2'").arg(size).arg(name));
     defs_.push_back({name, type, size});
+    if (!name.isEmpty()) foldedNames_.insert(folded);
 }
 
 MemTable::MemTable(QObject *parent) : QObject(parent) {}
@@ -38,11 +39,20 @@ void MemTable::setState(DataSetState state)
     emit stateChanged();
 }
 
+template <typename Change>
+void MemTable::resetRecords(Change &&change)
+{
+    emit recordsAboutToBeReset();
+    change();
+    emit recordsReset();
+}
+
 void MemTable::CreateDataSet()
 {
     for (int i = 0; i < fieldDefs_.Count(); ++i)
         if (fieldDefs_[i].Name.isEmpty()) throw ZemError(QStringLiteral("Field name missing"));
     if (state_ != DataSetState::dsInactive) Close();
+    emit fieldsAboutToChange();
     fields_.clear();
     for (int i = 0; i < fieldDefs_.Count(); ++i) {
         const FieldDef &def = fieldDefs_[i];
@@ -62,12 +72,13 @@ void MemTable::CreateDataSet()
 void MemTable::Open()
 {
     if (Active()) return;
-    cursor_ = own_.empty() ? -1 : 0;
-    bof_ = true;
-    eof_ = own_.empty();
-    modified_ = false;
-    setState(DataSetState::dsBrowse);
-    emit recordsReset();
+    resetRecords([this] {
+        cursor_ = own_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = own_.empty();
+        modified_ = false;
+        setState(DataSetState::dsBrowse);
+    });
     emit currentChanged();
 }
 
@@ -75,9 +86,10 @@ void MemTable::Close()
 {
     if (!Active()) return;
     if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) Cancel();
-    cursor_ = -1;
-    setState(DataSetState::dsInactive);
-    emit recordsReset();
+    resetRecords([this] {
+        cursor_ = -1;
+        setState(DataSetState::dsInactive);
+    });
 }
 
 int MemTable::RecordCount() const { return static_cast<int>(own_.size()); }
@@ -110,6 +122,7 @@ void MemTable::clearBuffers()
 
 void MemTable::startInsert(int position, int ownPosition)
 {
+    emit recordAboutToBeInserted(position);
     clearBuffers();
     insertOwnPosition_ = ownPosition;
     cursor_ = position;
@@ -154,22 +167,31 @@ std::uint32_t MemTable::newSlot()
     return slotCount_++;
 }
 
-std::size_t MemTable::insertSorted(std::uint32_t slot)
+int MemTable::sortedPositionFor(std::uint32_t slot, int skip, int ownPosition) const
 {
     const IndexDef &def = indexDefs_[static_cast<std::size_t>(activeIndex_)];
     const Field &field = FieldByName(def.fieldName);
-    // The index is the stable sort of the own order, so ties go by own position.
+    // The index is the stable sort of the own order, so ties go by own position: the
+    // ranks are those the own order has once the slot stands at ownPosition.
     std::vector<std::uint32_t> rank(slotCount_, 0);
-    for (std::size_t i = 0; i < own_.size(); ++i) rank[own_[i]] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < own_.size(); ++i)
+        rank[own_[i]] = static_cast<std::uint32_t>(i) + (static_cast<int>(i) >= ownPosition ? 1u : 0u);
+    rank[slot] = static_cast<std::uint32_t>(ownPosition);
     const auto before = [&](std::uint32_t a, std::uint32_t b) {
         int c = compareSlots(field, pool_, a, b);
         if (def.descending) c = -c;
         return c != 0 ? c < 0 : rank[a] < rank[b];
     };
-    const auto it = std::partition_point(sorted_.begin(), sorted_.end(), [&](std::uint32_t s) { return before(s, slot); });
-    const auto position = static_cast<std::size_t>(it - sorted_.begin());
-    sorted_.insert(it, slot);
-    return position;
+    // Binary search over the sorted order without the entry at skip (the record's own).
+    int low = 0;
+    int high = static_cast<int>(sorted_.size()) - (skip >= 0 ? 1 : 0);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const int at = skip >= 0 && middle >= skip ? middle + 1 : middle;
+        if (before(sorted_[static_cast<std::size_t>(at)], slot)) low = middle + 1;
+        else high = middle;
+    }
+    return low;
 }
 
 void MemTable::Post()
@@ -177,20 +199,25 @@ void MemTable::Post()
     checkActive();
     if (state_ == DataSetState::dsInsert) {
         const int shownAt = cursor_;
+        // The new slot belongs to no order yet: storing into it changes nothing a view reads.
         const std::uint32_t slot = newSlot();
         for (auto &field : fields_) field->storeBuffer(slot, pool_);
+        const int position = activeIndex_ >= 0 ? sortedPositionFor(slot, -1, insertOwnPosition_) : insertOwnPosition_;
+        if (position != shownAt) emit recordAboutToBeMoved(shownAt, position);
         own_.insert(own_.begin() + insertOwnPosition_, slot);
-        int position = insertOwnPosition_;
-        if (activeIndex_ >= 0) position = static_cast<int>(insertSorted(slot));
+        if (activeIndex_ >= 0) sorted_.insert(sorted_.begin() + position, slot);
         finishPost(shownAt, position);
     } else if (state_ == DataSetState::dsEdit) {
         const int shownAt = cursor_;
+        // Views read the edit buffer for this record, which the store leaves unchanged.
         const std::uint32_t slot = slotAt(cursor_);
         for (auto &field : fields_) field->storeBuffer(slot, pool_);
         int position = shownAt;
         if (activeIndex_ >= 0) {
+            position = sortedPositionFor(slot, shownAt, ownPositionOf(slot));
+            if (position != shownAt) emit recordAboutToBeMoved(shownAt, position);
             sorted_.erase(sorted_.begin() + shownAt);
-            position = static_cast<int>(insertSorted(slot));
+            sorted_.insert(sorted_.begin() + position, slot);
         }
         finishPost(shownAt, position);
     }
@@ -211,6 +238,7 @@ void MemTable::Cancel()
 {
     if (state_ == DataSetState::dsInsert) {
         const int shownAt = cursor_;
+        emit recordAboutToBeRemoved(shownAt);
         clearBuffers();
         modified_ = false;
         cursor_ = std::min(shownAt, RecordCount() - 1);
@@ -240,6 +268,7 @@ void MemTable::Delete()
     if (state_ == DataSetState::dsEdit) { clearBuffers(); modified_ = false; setState(DataSetState::dsBrowse); }
     const int position = cursor_;
     const std::uint32_t slot = slotAt(position);
+    emit recordAboutToBeRemoved(position);
     for (auto &field : fields_)
         if (field->type_ == FieldType::ftWideString && !field->data_.nulls[slot]) pool_.release(TextRef::unpack(field->data_.cells[slot]));
     if (activeIndex_ >= 0) {
@@ -327,6 +356,7 @@ void MemTable::MoveField(int from, int to)
 {
     const int count = FieldCount();
     if (from < 0 || from >= count || to < 0 || to >= count || from == to) return;
+    emit fieldsAboutToChange();
     auto moving = std::move(fields_[static_cast<std::size_t>(from)]);
     fields_.erase(fields_.begin() + from);
     fields_.insert(fields_.begin() + to, std::move(moving));
@@ -379,13 +409,14 @@ void MemTable::SetIndexName(const QString &name)
     if (Active()) CheckBrowseMode();
     const bool hasCurrent = Active() && cursor_ >= 0 && cursor_ < RecordCount();
     const std::uint32_t currentSlot = hasCurrent ? slotAt(cursor_) : 0;
-    activeIndex_ = wanted;
-    rebuildActiveOrder();
-    if (hasCurrent) {
-        const auto &o = order();
-        cursor_ = static_cast<int>(std::find(o.begin(), o.end(), currentSlot) - o.begin());
-    }
-    emit recordsReset();
+    resetRecords([&] {
+        activeIndex_ = wanted;
+        rebuildActiveOrder();
+        if (hasCurrent) {
+            const auto &o = order();
+            cursor_ = static_cast<int>(std::find(o.begin(), o.end(), currentSlot) - o.begin());
+        }
+    });
     emit currentChanged();
 }
 
@@ -415,6 +446,7 @@ void MemTable::LoadColumns(QByteArray pool, std::vector<ColumnData> columns, std
     if (columns.size() != fields_.size()) throw ZemError(QStringLiteral("Loaded columns do not match the table's fields"));
     const bool wasActive = Active();
     if (wasActive) Close();
+    // Closed, the table shows no rows: the new records appear when it opens.
     pool_.adopt(std::move(pool));
     for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i]->data_ = std::move(columns[i]);
     slotCount_ = recordCount;
@@ -422,7 +454,6 @@ void MemTable::LoadColumns(QByteArray pool, std::vector<ColumnData> columns, std
     std::iota(own_.begin(), own_.end(), 0u);
     rebuildActiveOrder();
     if (wasActive) Open();
-    else emit recordsReset();
 }
 
 } // namespace zem

@@ -5,6 +5,7 @@
 #include "textpool.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -26,7 +27,7 @@ struct FieldDef
 class FieldDefList
 {
 public:
-    void Clear() { defs_.clear(); }
+    void Clear() { defs_.clear(); foldedNames_.clear(); }
     // A name equal to an existing one, ignoring case, is refused at once.
     void AddFieldDef(const QString &name, FieldType type, int size = 0);
     int Count() const { return static_cast<int>(defs_.size()); }
@@ -34,6 +35,8 @@ public:
 
 private:
     std::vector<FieldDef> defs_;
+    // Names case-folded, so a wide table's names are checked in linear time.
+    QSet<QString> foldedNames_;
 };
 
 struct IndexDef
@@ -118,6 +121,13 @@ public:
     void LoadColumns(QByteArray pool, std::vector<ColumnData> columns, std::uint32_t recordCount);
 
 signals:
+    // Each structural change is announced before it is made and told after it, so views
+    // keep Qt's model contract.
+    void recordAboutToBeInserted(int position);
+    void recordAboutToBeRemoved(int position);
+    void recordAboutToBeMoved(int from, int to);
+    void recordsAboutToBeReset();
+    void fieldsAboutToChange();
     void stateChanged();
     void currentChanged();
     void recordChanged(int position);
@@ -138,7 +148,8 @@ private:
     void finishPost(int shownAt, int position);
     void clearBuffers();
     void rebuildActiveOrder();
-    std::size_t insertSorted(std::uint32_t slot);
+    int sortedPositionFor(std::uint32_t slot, int skip, int ownPosition) const;
+    template <typename Change> void resetRecords(Change &&change);
     std::uint32_t newSlot();
     void compactPool();
     void markModified() { modified_ = true; }

@@ -48,16 +48,6 @@ std::optional<zem::TextEncoding> encodingFrom(const QString &name)
     return std::nullopt;
 }
 
-const char *kindName(zem::FieldType type)
-{
-    switch (type) {
-    case zem::FieldType::ftFloat: return "Number";
-    case zem::FieldType::ftBoolean: return "Boolean";
-    case zem::FieldType::ftInteger: return "Integer";
-    default: return "String";
-    }
-}
-
 struct Options
 {
     QStringList files;
@@ -103,7 +93,7 @@ int runInfo(const Options &options)
     for (int i = 0; i < table.FieldCount(); ++i) {
         const zem::Field &field = table.Fields(i);
         const QString size = field.DataType() == zem::FieldType::ftWideString ? QString::number(field.Size()) : QStringLiteral("-");
-        out += field.FieldName() + u'\t' + QLatin1String(kindName(field.DataType())) + u'\t' + size + u'\n';
+        out += field.FieldName() + u'\t' + zem::kindText(field.DataType()) + u'\t' + size + u'\n';
     }
     printOut(out);
     return kOk;

@@ -11,6 +11,7 @@
 #include "textinputdialog.h"
 #include "updown.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ protected:
     DataGrid &grid() { return *form->dbgZEM; }
 
     // Sets up the new-table dialog's rows and closes it with OK.
-    static ScriptedPrompter::DialogScript newTableRows(std::vector<FieldRowText> rows)
+    static ScriptedPrompter::DialogScript newTableRows(std::vector<FieldRow> rows)
     {
         return [rows](QDialog &d) {
             auto &dialog = static_cast<TfmNewTable &>(d);
@@ -62,11 +63,21 @@ protected:
         };
     }
 
+    // Qt's own checker of the model contract watches every model the grid is given; it
+    // ends the test at the first breach.
+    void watchModel()
+    {
+        QAbstractItemModel *model = grid().model();
+        if (model && !model->findChild<QAbstractItemModelTester *>())
+            new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal, model);
+    }
+
     // New through the real command, answering its prompts.
-    void newTable(std::vector<FieldRowText> rows)
+    void newTable(std::vector<FieldRow> rows)
     {
         prompter->answer(newTableRows(std::move(rows)));
         form->actNew->trigger();
+        watchModel();
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
@@ -88,11 +99,13 @@ protected:
     {
         prompter->answer(path);
         form->actOpen->trigger();
+        watchModel();
     }
 
     // Types text into the cell and commits it with Enter, as a user does.
     void typeIntoCell(int row, int column, const QString &text)
     {
+        watchModel();
         grid().setFocus();
         grid().setCurrentIndex(grid().model()->index(row, column));
         QTest::keyClick(&grid(), Qt::Key_F2);

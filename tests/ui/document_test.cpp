@@ -163,7 +163,7 @@ TEST_F(Document, NewWithABadRowKeepsTheShownDocument)
 {
     const QString good = simpleFile("keep.zem");
     openFile(good);
-    const struct { std::vector<FieldRowText> rows; const char *fragment; } cases[] = {
+    const struct { std::vector<FieldRow> rows; const char *fragment; } cases[] = {
         {{{"A", "String", "-----"}}, "-----"},
         {{{"A", "String", "abc"}}, "abc"},
         {{{"A", "String", "-1"}}, "-1"},

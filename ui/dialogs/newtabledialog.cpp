@@ -15,7 +15,7 @@ namespace zem {
 
 namespace {
 
-const QString kString = QStringLiteral("String");
+const QString kString = kindText(FieldType::ftWideString);
 const QString kNoSize = QStringLiteral("-----");
 const QString kDefaultSize = QStringLiteral("32");
 
@@ -66,7 +66,7 @@ TfmNewTable::TfmNewTable(QWidget *parent) : QDialog(parent)
 
     cbTypes = new QComboBox(this);
     cbTypes->setObjectName(QStringLiteral("cbTypes"));
-    cbTypes->addItems({kString, QStringLiteral("Number"), QStringLiteral("Boolean")});
+    cbTypes->addItems({kString, kindText(FieldType::ftFloat), kindText(FieldType::ftBoolean)});
     cbTypes->setCurrentIndex(0);
     cbTypes->hide();
     cbSize = new QComboBox(this);
@@ -132,9 +132,9 @@ void TfmNewTable::SetCell(int column, int row, const QString &text)
     else sgFields->setItem(row - 1, column, new QTableWidgetItem(text));
 }
 
-std::vector<FieldRowText> TfmNewTable::FieldRows() const
+std::vector<FieldRow> TfmNewTable::FieldRows() const
 {
-    std::vector<FieldRowText> rows;
+    std::vector<FieldRow> rows;
     for (int row = 1; row < RowCount(); ++row) rows.push_back({Cell(0, row), Cell(1, row), Cell(2, row)});
     return rows;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tabledefinition.h"
+
 #include <QDialog>
 
 #include <vector>
@@ -15,14 +17,6 @@ namespace zem {
 
 class UpDown;
 
-// One row of the field grid: the texts of its name, kind and size cells.
-struct FieldRowText
-{
-    QString name;
-    QString kind;
-    QString size;
-};
-
 // The dialog that defines a new table's fields. It only collects texts; New reads them.
 // Created once and reused: it shows what the user left in it the last time.
 class TfmNewTable : public QDialog
@@ -36,7 +30,7 @@ public:
     int RowCount() const;
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString &text);
-    std::vector<FieldRowText> FieldRows() const;
+    std::vector<FieldRow> FieldRows() const;
     bool CellEditing() const { return cellEditing_; }
 
     QFrame *Panel1;

@@ -4,6 +4,7 @@
 #include "datasource.h"
 #include "griddelegate.h"
 #include "memtable.h"
+#include "prompter.h"
 #include "tablemodel.h"
 #include "zemerror.h"
 
@@ -35,6 +36,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     horizontalHeader()->setMinimumSectionSize(1);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::moveField);
     connect(delegate_, &GridDelegate::ellipsisClicked, this, &DataGrid::editButtonClicked);
+    connect(delegate_, &GridDelegate::cellPainted, this, &DataGrid::drawColumnCell);
 }
 
 MemTable *DataGrid::table() const { return model_ ? model_->table() : nullptr; }
@@ -53,7 +55,7 @@ void DataGrid::SetDataSource(DataSource *source)
     source_ = source;
     model_ = source ? new TableModel(source, this) : nullptr;
     if (model_) {
-        model_->setErrorHandler([this](const QString &message) { if (onError) onError(message); });
+        connect(model_, &TableModel::errorRaised, this, &DataGrid::errorRaised);
         connect(source, &DataSource::currentChanged, this, &DataGrid::followTable);
         connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::followTable);
         connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::followTable);
@@ -65,26 +67,19 @@ void DataGrid::SetDataSource(DataSource *source)
         disconnect(old->source(), nullptr, this, nullptr);
         delete old;
     }
-    ellipsisFields_.clear();
     followTable();
 }
 
 void DataGrid::setEllipsis(const Field *field, bool on)
 {
-    if (on) ellipsisFields_.insert(field);
-    else ellipsisFields_.remove(field);
-    viewport()->update();
+    if (model_) model_->setEllipsis(field, on);
 }
 
-bool DataGrid::hasEllipsis(int column) const
-{
-    const Field *field = model_ ? model_->field(column) : nullptr;
-    return field && ellipsisFields_.contains(field);
-}
+bool DataGrid::hasEllipsis(int column) const { return model_ && model_->hasEllipsis(column); }
 
 bool DataGrid::run(const std::function<void()> &action)
 {
-    return runReporting(action, [this](const QString &message) { if (onError) onError(message); });
+    return runReporting(action, [this](const QString &message) { emit errorRaised(message); });
 }
 
 void DataGrid::followTable()
@@ -104,13 +99,15 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     QTableView::currentChanged(current, previous);
     viewport()->update(visualRect(previous));
     MemTable *t = table();
-    if (following_ || !t || !t->Active() || !current.isValid() || current.row() == t->RecNo()) return;
+    // While the table changes, the view moves its current index on its own (off a row being
+    // removed, say); the table's record is followed once the change is done.
+    if (following_ || !t || model_->changing() || !t->Active() || !current.isValid() || current.row() == t->RecNo()) return;
     if (!run([&] { t->MoveToViewRow(current.row()); })) followTable();
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (onKeyDown) onKeyDown(event);
+    emit keyDown(event);
     MemTable *t = table();
     if (!t || !t->Active()) return QTableView::keyPressEvent(event);
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -128,7 +125,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Delete:
         if (modifiers == Qt::ControlModifier) {
-            if (t->ViewRowCount() > 0 && (!onConfirmDelete || onConfirmDelete())) run([t] { t->Delete(); });
+            if (t->ViewRowCount() > 0 && (!prompter_ || askDeleteRecord(*prompter_, this))) run([t] { t->Delete(); });
             return;
         }
         break;
@@ -152,7 +149,7 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
     if (key->key() == Qt::Key_0 && key->modifiers() == Qt::ControlModifier) {
         emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         setFocus();
-        if (onKeyDown) onKeyDown(key);
+        emit keyDown(key);
         return true;
     }
     // Keys that move between records or change them act on the grid, after what was typed
@@ -200,7 +197,7 @@ void DataGrid::editButtonClicked(QWidget *editor)
         emit commitData(editor);
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
-    if (onEditButtonClick) onEditButtonClick();
+    emit editButtonClick();
 }
 
 } // namespace zem

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSet>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QTableView>
 
 #include <functional>
@@ -11,6 +12,7 @@ class DataSource;
 class Field;
 class GridDelegate;
 class MemTable;
+class Prompter;
 class TableModel;
 
 // The data grid: shows the table behind a data source and edits it in place the way
@@ -34,13 +36,18 @@ public:
     void setEllipsis(const Field *field, bool on);
     bool hasEllipsis(int column) const;
 
-    // Hooks of the owner: a key before the grid handles it, the ellipsis button, errors
-    // raised by the table, and the question before a record is deleted.
-    std::function<void(QKeyEvent *)> onKeyDown;
-    std::function<void(QPainter *, const QStyleOptionViewItem &, const QModelIndex &)> onDrawColumnCell;
-    std::function<void()> onEditButtonClick;
-    std::function<void(const QString &)> onError;
-    std::function<bool()> onConfirmDelete;
+    // Where the question before a record is deleted is asked.
+    void setPrompter(Prompter *prompter) { prompter_ = prompter; }
+
+signals:
+    // A key before the grid handles it (connect directly: the event lives for the call).
+    void keyDown(QKeyEvent *event);
+    // After a cell is painted, for the owner's own painting on top.
+    void drawColumnCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    // The ellipsis button of a text cell.
+    void editButtonClick();
+    // An error the table raised.
+    void errorRaised(const QString &message);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -56,7 +63,7 @@ private:
     DataSource *source_ = nullptr;
     TableModel *model_ = nullptr;
     GridDelegate *delegate_;
-    QSet<const Field *> ellipsisFields_;
+    Prompter *prompter_ = nullptr;
     bool following_ = false;
     bool movingSection_ = false;
 };

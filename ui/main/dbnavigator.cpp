@@ -1,5 +1,7 @@
 #include "dbnavigator.h"
 
+#include "prompter.h"
+
 #include "commandguard.h"
 #include "datasource.h"
 #include "memtable.h"
@@ -134,13 +136,13 @@ void DBNavigator::click(Button which)
         case nbLast: t->Last(); break;
         case nbInsert: t->Insert(); break;
         case nbDelete:
-            if (!onConfirmDelete || onConfirmDelete()) t->Delete();
+            if (!prompter_ || askDeleteRecord(*prompter_, this)) t->Delete();
             break;
         case nbPost: t->Post(); break;
         case nbCancel: t->Cancel(); break;
         default: break;
         }
-    }, [this](const QString &message) { if (onError) onError(message); });
+    }, [this](const QString &message) { emit errorRaised(message); });
     updateButtons();
 }
 

@@ -3,13 +3,13 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QToolButton;
 
 namespace zem {
 
 class DataSource;
+class Prompter;
 
 // The record navigator: first, prior, next, last, insert, delete, post and cancel on the
 // table behind a data source. Its buttons follow the table's state; all are disabled
@@ -26,15 +26,18 @@ public:
     void SetDataSource(DataSource *source);
     QToolButton *button(Button which) const { return buttons_[which]; }
 
-    // The question before a record is deleted (true: delete), and where errors go.
-    std::function<bool()> onConfirmDelete;
-    std::function<void(const QString &)> onError;
+    // Where the question before a record is deleted is asked.
+    void setPrompter(Prompter *prompter) { prompter_ = prompter; }
+
+signals:
+    void errorRaised(const QString &message);
 
 private:
     void click(Button which);
     void updateButtons();
 
     DataSource *source_ = nullptr;
+    Prompter *prompter_ = nullptr;
     std::array<QToolButton *, ButtonCount> buttons_{};
 };
 

@@ -1,9 +1,9 @@
 #include "griddelegate.h"
 
-#include "datagrid.h"
 #include "field.h"
 #include "tablemodel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -27,7 +27,7 @@ QIcon ellipsisIcon()
 
 } // namespace
 
-GridDelegate::GridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+GridDelegate::GridDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 QRect GridDelegate::buttonRect(const QRect &cell)
 {
@@ -35,16 +35,17 @@ QRect GridDelegate::buttonRect(const QRect &cell)
     return {cell.right() - width + 1, cell.top(), width, cell.height()};
 }
 
-bool GridDelegate::showsButton(const QModelIndex &index) const
+bool GridDelegate::showsButton(const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    return index == grid_->currentIndex() && grid_->hasEllipsis(index.column());
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    return view && index == view->currentIndex() && index.data(TableModel::EllipsisRole).toBool();
 }
 
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (grid_->onDrawColumnCell) grid_->onDrawColumnCell(painter, option, index);
-    if (showsButton(index)) {
+    emit const_cast<GridDelegate *>(this)->cellPainted(painter, option, index); // paint is const, the signal is not
+    if (showsButton(option, index)) {
         QStyleOptionButton button;
         button.rect = buttonRect(option.rect);
         button.text = QStringLiteral("...");
@@ -56,13 +57,11 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (editor) editor->installEventFilter(grid_); // keys such as Ctrl+0 reach the grid's handler
+    if (editor && parent) editor->installEventFilter(parent->parent()); // keys such as Ctrl+0 reach the grid's handler
     auto *line = qobject_cast<QLineEdit *>(editor);
-    const auto *model = qobject_cast<const TableModel *>(index.model());
-    if (!line || !model) return editor;
-    if (const Field *field = model->field(index.column()); field && field->DataType() == FieldType::ftWideString && field->Size() > 0)
-        line->setMaxLength(field->Size());
-    if (grid_->hasEllipsis(index.column())) {
+    if (!line) return editor;
+    if (const int maxLength = index.data(TableModel::MaxLengthRole).toInt(); maxLength > 0) line->setMaxLength(maxLength);
+    if (index.data(TableModel::EllipsisRole).toBool()) {
         QAction *button = line->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
         button->setObjectName(QStringLiteral("ellipsisButton"));
         auto *self = const_cast<GridDelegate *>(this); // createEditor is const, the signal is not
@@ -71,10 +70,18 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     return editor;
 }
 
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    // An editor opened and left untouched stores nothing: a null stays null and a value
+    // keeps its exact form.
+    if (const auto *line = qobject_cast<const QLineEdit *>(editor); line && !line->isModified()) return;
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
 bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                const QModelIndex &index)
 {
-    if (event->type() == QEvent::MouseButtonPress && showsButton(index)) {
+    if (event->type() == QEvent::MouseButtonPress && showsButton(option, index)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && buttonRect(option.rect).contains(mouse->position().toPoint())) {
             emit ellipsisClicked(nullptr);

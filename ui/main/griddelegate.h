@@ -1,22 +1,22 @@
 #pragma once
 
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace zem {
 
-class DataGrid;
-
-// Paints null cells silver (except the focused one), draws the ellipsis button on the
-// current cell of text columns and gives their editor the same button.
+// Draws the ellipsis button on the current cell of text columns and gives their editor
+// the same button; what a cell needs comes from the model's roles.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    explicit GridDelegate(DataGrid *grid);
+    explicit GridDelegate(QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
@@ -24,11 +24,11 @@ public:
 
 signals:
     void ellipsisClicked(QWidget *editor);
+    // After a cell is painted, for the grid's owner to paint on top.
+    void cellPainted(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
 
 private:
-    bool showsButton(const QModelIndex &index) const;
-
-    DataGrid *grid_;
+    static bool showsButton(const QStyleOptionViewItem &option, const QModelIndex &index);
 };
 
 } // namespace zem

@@ -209,8 +209,7 @@ void TMainForm::buildRecordArea()
     DBNTable = new DBNavigator(Panel7);
     DBNTable->setObjectName(QStringLiteral("DBNTable"));
     DBNTable->setGeometry(17, 8, 232, 24);
-    DBNTable->onError = [this](const QString &message) { showError(*prompter_, this, message); };
-    DBNTable->onConfirmDelete = [this] { return confirmDelete(); };
+    connect(DBNTable, &DBNavigator::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
     Panel3 = panel(Panel7, "Panel3", false);
     Panel3->setFixedWidth(314);
     strip->addWidget(Panel3);
@@ -259,13 +258,11 @@ void TMainForm::buildRecordArea()
     Panel5->setFixedWidth(22);
     dbgZEM = new DataGrid(Panel2);
     dbgZEM->setObjectName(QStringLiteral("dbgZEM"));
-    dbgZEM->onError = [this](const QString &message) { showError(*prompter_, this, message); };
-    dbgZEM->onConfirmDelete = [this] { return confirmDelete(); };
-    dbgZEM->onKeyDown = [this](QKeyEvent *event) { runCommand([this, event] { dbgZEMKeyDown(event); }); };
-    dbgZEM->onEditButtonClick = [this] { runCommand([this] { dbgZEMEditButtonClick(); }); };
-    dbgZEM->onDrawColumnCell = [this](QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) {
-        dbgZEMDrawColumnCell(painter, option, index);
-    };
+    connect(dbgZEM, &DataGrid::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
+    connect(dbgZEM, &DataGrid::keyDown, this, [this](QKeyEvent *event) { runCommand([this, event] { dbgZEMKeyDown(event); }); });
+    connect(dbgZEM, &DataGrid::editButtonClick, this, [this] { runCommand([this] { dbgZEMEditButtonClick(); }); });
+    connect(dbgZEM, &DataGrid::drawColumnCell, this, &TMainForm::dbgZEMDrawColumnCell);
+    sharePrompter();
     middle->addWidget(Panel4);
     middle->addWidget(dbgZEM, 1);
     middle->addWidget(Panel5);
@@ -287,15 +284,19 @@ void TMainForm::SetDialogs(TfmNewTable *newTable, TfmTextInput *textInput)
     textInputDialog_ = textInput;
 }
 
-void TMainForm::SetPrompter(std::unique_ptr<Prompter> prompter) { prompter_ = std::move(prompter); }
+void TMainForm::SetPrompter(std::unique_ptr<Prompter> prompter)
+{
+    prompter_ = std::move(prompter);
+    sharePrompter();
+}
+
+void TMainForm::sharePrompter()
+{
+    dbgZEM->setPrompter(prompter_.get());
+    DBNTable->setPrompter(prompter_.get());
+}
 
 void TMainForm::runCommand(const std::function<void()> &handler) { guarded(*prompter_, this, handler); }
-
-bool TMainForm::confirmDelete()
-{
-    return prompter_->message(this, Prompter::Icon::Question, applicationTitle(), QStringLiteral("Datensatz löschen?"),
-                              QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Cancel;
-}
 
 void TMainForm::FormCreate()
 {

@@ -107,6 +107,10 @@ public:
     // The document's life.
     bool AskSaveFirst();
     void AttachTable(bool fromFile);
+    // The two halves of AttachTable: hooking the current table up to the grid, the text
+    // hooks, the ellipsis buttons and the sort list; then showing it as the document.
+    void BindTable();
+    void ShowDocument(bool fromFile);
     bool SaveZEM();
     bool SaveAsZEM();
     void actNewExecute();
@@ -148,7 +152,9 @@ private:
     void enableDocumentCommands(bool fromFile);
     void hideGrid();
     bool writeTable(const QString &fileName);
-    bool confirmDelete();
+    // Save As without the document's new name: the chosen file, empty when nothing was saved.
+    QString saveAs();
+    void sharePrompter();
     void showSortIndex(const QString &column, bool descending);
 
     Tdm1 *dm_ = nullptr;

@@ -4,7 +4,7 @@
 
 #include "datagrid.h"
 #include "datamodule.h"
-#include "numbertext.h"
+#include "fieldtext.h"
 #include "prompter.h"
 #include "tablemodel.h"
 #include "textinputdialog.h"
@@ -15,32 +15,9 @@
 
 namespace zem {
 
-QString TMainForm::FieldGetText(const Field &field) const
-{
-    if (field.IsNull()) return {};
-    switch (field.DataType()) {
-    case FieldType::ftBoolean: return field.AsBoolean() ? QStringLiteral("true") : QStringLiteral("false");
-    case FieldType::ftFloat: return formatNumberText(field.AsFloat());
-    default: return field.AsString();
-    }
-}
+QString TMainForm::FieldGetText(const Field &field) const { return displayText(field); }
 
-void TMainForm::FieldSetText(Field &field, const QString &text) const
-{
-    switch (field.DataType()) {
-    case FieldType::ftBoolean: {
-        const QString lower = text.toLower();
-        field.SetAsBoolean(!(lower == u"false" || lower == u"f" || lower == u"0" || lower.isEmpty()));
-        break;
-    }
-    case FieldType::ftFloat:
-        // Blanks around a number are accepted; anything else that is no number stores 0.
-        field.SetAsFloat(parseDecimal(text.trimmed()).value_or(0.0));
-        break;
-    case FieldType::ftWideString: field.SetAsString(text); break;
-    default: break; // typed text leaves other kinds as they are
-    }
-}
+void TMainForm::FieldSetText(Field &field, const QString &text) const { storeTypedText(field, text); }
 
 void TMainForm::dbgZEMDrawColumnCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

@@ -6,6 +6,7 @@
 #include "datamodule.h"
 #include "newtabledialog.h"
 #include "prompter.h"
+#include "tabledefinition.h"
 #include "tablefilereader.h"
 #include "tablefilewriter.h"
 #include "zemerror.h"
@@ -21,37 +22,6 @@ namespace zem {
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("Save ZEM file first ");
-
-// The kind cell of a new table's row, compared exactly as typed.
-FieldType kindOf(const QString &kind)
-{
-    if (kind == u"Integer") return FieldType::ftInteger;
-    if (kind == u"Number") return FieldType::ftFloat;
-    if (kind == u"Boolean") return FieldType::ftBoolean;
-    return FieldType::ftWideString;
-}
-
-// Checks the dialog's rows before the shown table is given up, so a bad row never costs
-// the user the document on screen.
-void checkNewTableRows(const std::vector<FieldRowText> &rows)
-{
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const FieldRowText &row = rows[i];
-        const auto number = static_cast<qsizetype>(i + 1);
-        if (row.name.isEmpty()) throw ZemError(QStringLiteral("Field %1 has no name.").arg(number));
-        for (std::size_t j = 0; j < i; ++j)
-            if (rows[j].name.compare(row.name, Qt::CaseInsensitive) == 0)
-                throw ZemError(QStringLiteral("The field name \"%1\" is used twice (fields %2 and %3).")
-                                   .arg(row.name).arg(j + 1).arg(number));
-        if (row.kind == u"String") {
-            bool ok = false;
-            const int size = row.size.toInt(&ok);
-            if (!ok || size < 0)
-                throw ZemError(QStringLiteral("The size \"%1\" of field \"%2\" is not a whole number of 0 or more.")
-                                   .arg(row.size, row.name));
-        }
-    }
-}
 
 } // namespace
 
@@ -73,11 +43,22 @@ void TMainForm::enableDocumentCommands(bool fromFile)
 
 void TMainForm::AttachTable(bool fromFile)
 {
-    dm_->dsZEM->SetDataSet(CurrentTable);
-    dbgZEM->SetDataSource(dm_->dsZEM);
+    BindTable();
+    ShowDocument(fromFile);
+}
+
+void TMainForm::ShowDocument(bool fromFile)
+{
     dbgZEM->show();
     enableDocumentCommands(fromFile);
     setWindowTitle(fromFile ? CurrentFileName + QStringLiteral(" - ") + QLatin1String(kTitle) : QLatin1String(kTitle));
+    FormResize();
+}
+
+void TMainForm::BindTable()
+{
+    dm_->dsZEM->SetDataSet(CurrentTable);
+    dbgZEM->SetDataSource(dm_->dsZEM);
     cbSort->clear();
     cbSort->addItem(NoSortText);
     for (int i = 0; i < CurrentTable->FieldCount(); ++i) {
@@ -91,7 +72,6 @@ void TMainForm::AttachTable(bool fromFile)
         if (field.DataType() == FieldType::ftWideString) dbgZEM->setEllipsis(&field, true);
     }
     cbSort->setCurrentIndex(0);
-    FormResize();
 }
 
 void TMainForm::hideGrid()
@@ -104,20 +84,12 @@ void TMainForm::actNewExecute()
 {
     if (!AskSaveFirst()) return;
     if (prompter_->execDialog(*newTableDialog_) != QDialog::Accepted) return;
-    const std::vector<FieldRowText> rows = newTableDialog_->FieldRows();
-    checkNewTableRows(rows);
+    // Checked before the shown table is given up, so a bad row never costs the document.
+    const std::vector<FieldDef> defs = fieldDefsFromRows(newTableDialog_->FieldRows());
     CurrentFileName.clear();
     hideGrid();
     CurrentTable = dm_->cdsZEM1;
-    CurrentTable->Close();
-    CurrentTable->FieldDefs().Clear();
-    CurrentTable->ClearIndexDefs();
-    CurrentTable->SetIndexName(QString());
-    for (const FieldRowText &row : rows) {
-        const FieldType kind = kindOf(row.kind);
-        CurrentTable->FieldDefs().AddFieldDef(row.name, kind, kind == FieldType::ftWideString ? row.size.toInt() : 0);
-    }
-    CurrentTable->CreateDataSet();
+    defineTable(*CurrentTable, defs);
     AttachTable(false);
 }
 
@@ -175,21 +147,23 @@ bool TMainForm::SaveZEM()
     return writeTable(CurrentFileName);
 }
 
-bool TMainForm::SaveAsZEM()
+QString TMainForm::saveAs()
 {
     SaveDialog->selectFile(CurrentFileName);
     const QString fileName = prompter_->runFileDialog(*SaveDialog);
-    if (fileName.isEmpty()) return false;
-    SaveDialog->setProperty("chosenFile", fileName);
-    return writeTable(fileName);
+    if (fileName.isEmpty() || !writeTable(fileName)) return {};
+    return fileName;
 }
+
+bool TMainForm::SaveAsZEM() { return !saveAs().isEmpty(); }
 
 void TMainForm::actSaveExecute() { SaveZEM(); }
 
 void TMainForm::actSaveAsExecute()
 {
-    if (!SaveAsZEM()) return;
-    CurrentFileName = SaveDialog->property("chosenFile").toString();
+    const QString fileName = saveAs();
+    if (fileName.isEmpty()) return;
+    CurrentFileName = fileName;
     actSave->setEnabled(true);
     setWindowTitle(CurrentFileName + QStringLiteral(" - ") + QLatin1String(kTitle));
 }

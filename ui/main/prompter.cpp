@@ -7,7 +7,7 @@
 namespace zem {
 
 QMessageBox::StandardButton QtPrompter::message(QWidget *parent, Icon icon, const QString &title, const QString &text,
-                                                QMessageBox::StandardButtons buttons)
+                                                QMessageBox::StandardButtons buttons, const QString &details)
 {
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
     switch (icon) {
@@ -17,6 +17,7 @@ QMessageBox::StandardButton QtPrompter::message(QWidget *parent, Icon icon, cons
     case Icon::None: break;
     }
     QMessageBox box(boxIcon, title, text, buttons, parent);
+    if (!details.isEmpty()) box.setDetailedText(details);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -27,6 +28,12 @@ QString QtPrompter::runFileDialog(QFileDialog &dialog)
 }
 
 int QtPrompter::execDialog(QDialog &dialog) { return dialog.exec(); }
+
+bool askDeleteRecord(Prompter &prompter, QWidget *parent)
+{
+    return prompter.message(parent, Prompter::Icon::Question, applicationTitle(), QStringLiteral("Datensatz löschen?"),
+                            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Cancel;
+}
 
 QString applicationTitle()
 {

@@ -18,8 +18,9 @@ public:
 
     virtual ~Prompter() = default;
 
+    // details: more text behind the box's details button, empty for none.
     virtual QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &title, const QString &text,
-                                                QMessageBox::StandardButtons buttons) = 0;
+                                                QMessageBox::StandardButtons buttons, const QString &details = {}) = 0;
     // Runs a file dialog; returns the chosen file, or an empty text when it was cancelled.
     virtual QString runFileDialog(QFileDialog &dialog) = 0;
     // Shows a modal dialog and returns its result (QDialog::Accepted or Rejected).
@@ -31,10 +32,13 @@ class QtPrompter : public Prompter
 {
 public:
     QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &title, const QString &text,
-                                        QMessageBox::StandardButtons buttons) override;
+                                        QMessageBox::StandardButtons buttons, const QString &details = {}) override;
     QString runFileDialog(QFileDialog &dialog) override;
     int execDialog(QDialog &dialog) override;
 };
+
+// The question before a record is deleted; true to delete.
+bool askDeleteRecord(Prompter &prompter, QWidget *parent);
 
 // The program's title, the caption of its message and error boxes.
 QString applicationTitle();

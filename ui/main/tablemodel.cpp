@@ -2,6 +2,7 @@
 
 #include "commandguard.h"
 #include "datasource.h"
+#include "fieldtext.h"
 #include "memtable.h"
 #include "zemerror.h"
 
@@ -9,38 +10,57 @@ namespace zem {
 
 TableModel::TableModel(DataSource *source, QObject *parent) : QAbstractTableModel(parent), source_(source)
 {
-    connect(source, &DataSource::dataSetChanged, this, &TableModel::reset);
-    connect(source, &DataSource::recordsReset, this, &TableModel::reset);
-    connect(source, &DataSource::fieldsChanged, this, &TableModel::reset);
+    const auto beginReset = [this] { beginChange(); beginResetModel(); };
+    const auto endReset = [this] { endResetModel(); endChange(); };
+    connect(source, &DataSource::dataSetAboutToChange, this, beginReset);
+    connect(source, &DataSource::dataSetChanged, this, endReset);
+    connect(source, &DataSource::recordsAboutToBeReset, this, beginReset);
+    connect(source, &DataSource::recordsReset, this, endReset);
+    connect(source, &DataSource::fieldsAboutToChange, this, beginReset);
+    connect(source, &DataSource::fieldsChanged, this, endReset);
+    connect(source, &DataSource::recordAboutToBeInserted, this, [this](int position) {
+        beginChange();
+        beginInsertRows({}, position, position);
+    });
+    connect(source, &DataSource::recordInserted, this, [this] { endInsertRows(); endChange(); });
+    connect(source, &DataSource::recordAboutToBeRemoved, this, [this](int position) {
+        beginChange();
+        beginRemoveRows({}, position, position);
+    });
+    connect(source, &DataSource::recordRemoved, this, [this] { endRemoveRows(); endChange(); });
+    connect(source, &DataSource::recordAboutToBeMoved, this, [this](int from, int to) {
+        beginChange();
+        moveStarted_ = beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    });
+    connect(source, &DataSource::recordMoved, this, [this] {
+        if (moveStarted_) endMoveRows();
+        moveStarted_ = false;
+        endChange();
+    });
     connect(source, &DataSource::recordChanged, this, [this](int position) {
         if (position < 0 || position >= rowCount()) return;
-        emit dataChanged(index(position, 0), index(position, columnCount() - 1));
+        emit dataChanged(index(position, 0), index(position, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole, NullRole});
         emit headerDataChanged(Qt::Vertical, position, position);
     });
-    // The table has already changed when it tells; these calls only keep the views'
-    // rows and persistent indexes in step.
-    connect(source, &DataSource::recordInserted, this, [this](int position) {
-        beginInsertRows({}, position, position);
-        endInsertRows();
-    });
-    connect(source, &DataSource::recordRemoved, this, [this](int position) {
-        beginRemoveRows({}, position, position);
-        endRemoveRows();
-    });
-    connect(source, &DataSource::recordMoved, this, [this](int from, int to) {
-        if (!beginMoveRows({}, from, from, {}, to > from ? to + 1 : to)) return reset();
-        endMoveRows();
-    });
-    connect(source, &DataSource::stateChanged, this, [this] {
-        if (const MemTable *t = table(); t && t->RecNo() >= 0 && t->RecNo() < rowCount())
-            emit headerDataChanged(Qt::Vertical, t->RecNo(), t->RecNo());
-    });
+    connect(source, &DataSource::stateChanged, this, &TableModel::updateCurrentHeader);
 }
 
-void TableModel::reset()
+void TableModel::beginChange() { ++changing_; }
+
+void TableModel::endChange()
 {
-    beginResetModel();
-    endResetModel();
+    if (changing_ > 0) --changing_;
+    if (changing_ == 0 && headerPending_) updateCurrentHeader();
+}
+
+// The record indicator follows the state; mid-change the rows are not settled yet, so it
+// waits for the change's end.
+void TableModel::updateCurrentHeader()
+{
+    headerPending_ = changing_ > 0;
+    if (headerPending_) return;
+    if (const MemTable *t = table(); t && t->RecNo() >= 0 && t->RecNo() < rowCount())
+        emit headerDataChanged(Qt::Vertical, t->RecNo(), t->RecNo());
 }
 
 MemTable *TableModel::table() const { return source_->DataSet(); }
@@ -57,6 +77,20 @@ Field *TableModel::field(int column) const
     return &table()->Fields(column);
 }
 
+void TableModel::setEllipsis(const Field *field, bool on)
+{
+    if (on) ellipsisFields_.insert(field);
+    else ellipsisFields_.remove(field);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {EllipsisRole});
+}
+
+bool TableModel::hasEllipsis(int column) const
+{
+    const Field *f = field(column);
+    return f && ellipsisFields_.contains(f);
+}
+
 int TableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() || !shows() ? 0 : table()->ViewRowCount();
@@ -69,12 +103,18 @@ int TableModel::columnCount(const QModelIndex &parent) const
 
 QVariant TableModel::data(const QModelIndex &index, int role) const
 {
+    if (role == EllipsisRole) return hasEllipsis(index.column());
+    if (role == MaxLengthRole) {
+        const Field *f = field(index.column());
+        return f && f->DataType() == FieldType::ftWideString ? f->Size() : 0;
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != NullRole) return {};
     Field *f = field(index.column());
-    if (!f || index.row() >= rowCount()) return {};
+    if (!f || index.row() < 0 || index.row() >= rowCount()) return {};
     try {
         ScopedDisplayRow row(*table(), index.row());
         if (role == NullRole) return f->IsNull();
+        if (role == Qt::DisplayRole && f->DataType() == FieldType::ftWideString) return displayPrefix(*f, kDisplayLimit);
         return f->Text();
     } catch (const std::exception &) {
         return {}; // a cell that cannot be read shows empty rather than ending the program
@@ -93,14 +133,14 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
             source_->Edit();
             f->SetText(value.toString());
         },
-        [this](const QString &message) { if (errorHandler_) errorHandler_(message); });
+        [this](const QString &message) { emit errorRaised(message); });
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (!shows()) return {};
     if (orientation == Qt::Horizontal) {
-        if (role == Qt::DisplayRole && section < table()->FieldCount()) return table()->Fields(section).FieldName();
+        if (role == Qt::DisplayRole && section >= 0 && section < table()->FieldCount()) return table()->Fields(section).FieldName();
         return {};
     }
     if (role != Qt::DisplayRole || section != table()->RecNo()) return {};

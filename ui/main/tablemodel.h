@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
-
-#include <functional>
+#include <QSet>
 
 namespace zem {
 
@@ -12,13 +11,19 @@ class MemTable;
 
 // The grid's view of the table behind the data source: one row per record (plus the one
 // being inserted), one column per field in field order. Cells read through the fields'
-// get-text hooks in O(1); typed text goes through their set-text hooks.
+// get-text hooks in O(1); typed text goes through their set-text hooks. The table
+// announces every structural change before making it, so begin* and end* bracket it.
 class TableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    static constexpr int NullRole = Qt::UserRole + 1;
+    static constexpr int NullRole = Qt::UserRole + 1;     // bool: the cell is null
+    static constexpr int EllipsisRole = Qt::UserRole + 2; // bool: the column has the long-text button
+    static constexpr int MaxLengthRole = Qt::UserRole + 3; // int: a text column's size, 0 for no limit
+    // Display text is cut to this many characters and to its first line: painting costs
+    // the same whatever a cell holds. Editors read the whole text (EditRole).
+    static constexpr int kDisplayLimit = 2000;
 
     explicit TableModel(DataSource *source, QObject *parent = nullptr);
 
@@ -33,15 +38,27 @@ public:
     Field *field(int column) const;
     DataSource *source() const { return source_; }
 
-    // Called with the message of an error the table raised while a cell was stored.
-    void setErrorHandler(std::function<void(const QString &)> handler) { errorHandler_ = std::move(handler); }
+    // True between the begin and the end of a structural change.
+    bool changing() const { return changing_ > 0; }
+
+    void setEllipsis(const Field *field, bool on);
+    bool hasEllipsis(int column) const;
+
+signals:
+    // An error the table raised while a cell was stored.
+    void errorRaised(const QString &message);
 
 private:
     bool shows() const;
-    void reset();
+    void beginChange();
+    void endChange();
+    void updateCurrentHeader();
 
     DataSource *source_;
-    std::function<void(const QString &)> errorHandler_;
+    QSet<const Field *> ellipsisFields_;
+    int changing_ = 0;        // structural changes between their begin and end
+    bool moveStarted_ = false; // beginMoveRows accepted the last announced move
+    bool headerPending_ = false;
 };
 
 } // namespace zem
