@@ -1,5 +1,7 @@
 #include "tablefilereader.h"
 
+#include "tabledefinition.h"
+
 #include "codepage.h"
 #include "memtable.h"
 #include "textpool.h"
@@ -8,6 +10,7 @@
 
 #include <QChar>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 
 #include <algorithm>
@@ -185,20 +188,24 @@ std::optional<int> parseCount(std::string_view s)
 
 } // namespace
 
-ParseOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
+ReadOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
 {
     items.spans.clear();
     items.kinds.clear();
     items.columnCount = 0;
-    const auto fail = [](std::uint8_t reason, QString detail = {}) { return ParseOutcome{reason, std::move(detail)}; };
+    const auto fail = [](ReadFailure reason, std::size_t offset, QString detail = {}) {
+        ReadOutcome outcome{reason, std::move(detail), static_cast<qint64>(offset), readFailureText(reason)};
+        if (!outcome.detail.isEmpty()) outcome.message += QStringLiteral(" The item reads \"%1\".").arg(outcome.detail.left(200));
+        return outcome;
+    };
 
     const std::string_view all(items.text.constData(), static_cast<std::size_t>(items.text.size()));
     const std::size_t arrayAt = all.find("Array");
-    if (arrayAt == std::string_view::npos) return fail(1);
+    if (arrayAt == std::string_view::npos) return fail(rfNoArray, 0);
     const std::size_t open = all.find('(', arrayAt + 5);
-    if (open == std::string_view::npos) return fail(2);
+    if (open == std::string_view::npos) return fail(rfNoOpenParenthesis, arrayAt);
     const std::size_t close = all.rfind(')');
-    if (close == std::string_view::npos || close <= open) return fail(3);
+    if (close == std::string_view::npos || close <= open) return fail(rfNoCloseParenthesis, open);
 
     char *buf = items.text.data();
     const std::size_t bodyBegin = open + 1;
@@ -291,11 +298,11 @@ ParseOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
             while (from < to && static_cast<unsigned char>(buf[from]) <= 32) ++from;
             while (to > from && static_cast<unsigned char>(buf[to - 1]) <= 32) --to;
             const std::string_view item(buf + from, to - from);
-            if (item.empty()) return fail(4);
+            if (item.empty()) return fail(rfEmptyItem, r - 1);
             if (item == "true" || item == "false") addItem(from, to, FieldType::ftBoolean);
             else if (item == "null") addItem(from, to, FieldType::ftUnknown);
             else if (passesNumberTest(item)) addItem(from, to, FieldType::ftFloat);
-            else return fail(5, utf8::toQString(item));
+            else return fail(rfUnknownItem, r - 1, utf8::toQString(item));
             gathered = w = r;
             break;
         }
@@ -318,12 +325,12 @@ ParseOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
     // The count item: the text gathered at the end, as it stands.
     const std::string_view countText(buf + gathered, w - gathered);
     const auto count = parseCount(countText);
-    if (!count || *count == -1 || *count <= 0) return fail(6);
+    if (!count || *count == -1 || *count <= 0) return fail(rfBadColumnCount, bodyEnd);
     const auto n = static_cast<std::size_t>(*count);
     const std::size_t values = items.spans.size();
     for (std::size_t i = 0; i < n; ++i)
-        if (i >= values || items.kinds[i] != FieldType::ftWideString) return fail(7);
-    if (values % n != 0) return fail(8);
+        if (i >= values || items.kinds[i] != FieldType::ftWideString) return fail(rfNameNotText, bodyEnd);
+    if (values % n != 0) return fail(rfRaggedValues, bodyEnd);
     items.columnCount = *count;
     return {};
 }
@@ -375,33 +382,49 @@ void InferColumnTypes(const TableItems &items, TFieldTypeArray &columnKinds, TIn
     }
 }
 
-QByteArray readTableFileText(const QString &fileName, TextEncoding encoding)
+QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding)
 {
     QFile file(fileName);
     const QString shown = QDir::toNativeSeparators(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(shown, file.errorString()));
-    QByteArray bytes = file.readAll();
+    const auto tooLarge = [&] { return ZemError(QStringLiteral("The file \"%1\" is too large (4 GB at most).").arg(shown)); };
+    // Texts live in a pool of at most 4 GB. A pipe or a device has no size to check first,
+    // so it is read in pieces and refused as soon as it passes the limit.
+    constexpr qint64 kPiece = qint64{1} << 24;
+    const auto limit = static_cast<qint64>(TextPool::kMaxBytes);
+    if (!file.isSequential() && file.size() >= limit) throw tooLarge();
+    QByteArray bytes;
+    if (!file.isSequential()) bytes.reserve(file.size());
+    for (;;) {
+        const QByteArray piece = file.read(kPiece);
+        if (piece.isEmpty()) break;
+        if (bytes.size() + piece.size() >= limit) throw tooLarge();
+        bytes += piece;
+    }
     if (file.error() != QFileDevice::NoError)
         throw ZemError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, file.errorString()));
+    // A byte-order mark says UTF-8 whatever was chosen: read as ANSI, its text would be
+    // garbled and a save would keep it so.
+    if (bytes.startsWith("\xEF\xBB\xBF")) encoding = TextEncoding::Utf8;
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (encoding == TextEncoding::Ansi) bytes = ansiToUtf8(view);
     else if (const auto bad = utf8::findInvalid(view))
-        throw ZemError(QStringLiteral("The file \"%1\" is not valid UTF-8 text (invalid byte at offset %2).").arg(shown).arg(*bad));
-    if (static_cast<std::uint64_t>(bytes.size()) >= TextPool::kMaxBytes)
-        throw ZemError(QStringLiteral("The file \"%1\" is too large (4 GB at most).").arg(shown));
+        throw ZemError(QStringLiteral("The file \"%1\" is not valid UTF-8 text (invalid byte at offset %2). If it was "
+                                      "saved in ANSI, choose ANSI in the encoding box and open it again.")
+                           .arg(shown).arg(*bad));
+    if (static_cast<std::uint64_t>(bytes.size()) >= TextPool::kMaxBytes) throw tooLarge();
     return bytes;
 }
 
-bool readTableText(QByteArray text, MemTable &table, const ReadProgress &progress)
+ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &progress)
 {
     TableItems items;
     items.text = std::move(text);
-    const ParseOutcome outcome = ParseTableItems(items, progress);
-    if (outcome.reason != 0) {
-        TableReadStatus.reason = outcome.reason;
-        TableReadStatus.detail = outcome.detail;
-        return false;
+    ReadOutcome outcome = ParseTableItems(items, progress);
+    if (!outcome.ok()) {
+        TableReadStatus = outcome;
+        return outcome;
     }
     TFieldTypeArray kinds;
     TIntegerArray sizes;
@@ -409,22 +432,28 @@ bool readTableText(QByteArray text, MemTable &table, const ReadProgress &progres
 
     const auto n = static_cast<std::size_t>(items.columnCount);
     const std::size_t rows = items.spans.size() / n - 1;
-    const auto failBuild = [&table] {
+    // Failures past the layout leave TableReadStatus alone and tell their cause here.
+    const auto failBuild = [&table](QString message) {
         table.Close();
-        return false;
+        ReadOutcome failed;
+        failed.message = std::move(message);
+        return failed;
     };
 
     // Everything that can fail is checked before the table is touched; a failure leaves it
     // closed with what it held.
-    FieldDefList defs;
-    try {
-        for (std::size_t c = 0; c < n; ++c) {
-            const std::string_view name = spanView(items.text, items.spans[c]);
-            if (name.empty()) return failBuild();
-            defs.AddFieldDef(utf8::toQString(name), kinds[c], sizes[c]);
-        }
-    } catch (const ZemError &) {
-        return failBuild();
+    std::vector<FieldDef> defs;
+    defs.reserve(n);
+    QHash<QString, std::size_t> folded; // each name case-folded, so wide tables check in linear time
+    for (std::size_t c = 0; c < n; ++c) {
+        const QString name = utf8::toQString(spanView(items.text, items.spans[c]));
+        if (name.isEmpty()) return failBuild(QStringLiteral("Column %1 has an empty name.").arg(c + 1));
+        const QString key = name.toCaseFolded();
+        if (const auto it = folded.constFind(key); it != folded.cend())
+            return failBuild(QStringLiteral("The column name \"%1\" is used twice (columns %2 and %3), ignoring case.")
+                                 .arg(name.left(200)).arg(*it + 1).arg(c + 1));
+        folded.insert(key, c);
+        defs.push_back({name, kinds[c], sizes[c]});
     }
 
     std::vector<ColumnData> columns(n);
@@ -446,7 +475,10 @@ bool readTableText(QByteArray text, MemTable &table, const ReadProgress &progres
             switch (kinds[c]) {
             case FieldType::ftFloat: {
                 const auto value = numberItemValue(spanView(items.text, items.spans[i]));
-                if (!value) return failBuild();
+                if (!value)
+                    return failBuild(QStringLiteral("The number %1 in row %2 of column \"%3\" cannot be read as a number.")
+                                         .arg(utf8::toQString(spanView(items.text, items.spans[i])).left(200))
+                                         .arg(row + 1).arg(defs[c].Name.left(200)));
                 column.cells[row] = std::bit_cast<std::uint64_t>(*value);
                 break;
             }
@@ -478,23 +510,42 @@ bool readTableText(QByteArray text, MemTable &table, const ReadProgress &progres
         pool = std::move(compact.bytes());
     }
 
-    table.Close();
-    table.FieldDefs() = defs;
-    table.SetIndexName(QString());
-    table.ClearIndexDefs();
     try {
-        table.CreateDataSet();
-    } catch (const ZemError &) {
-        return failBuild();
+        defineTable(table, defs);
+    } catch (const ZemError &error) {
+        return failBuild(error.message());
     }
     table.LoadColumns(std::move(pool), std::move(columns), static_cast<std::uint32_t>(rows));
     table.Close();
-    return true;
+    return {};
+}
+
+ReadOutcome readTableFile(const QString &fileName, TextEncoding encoding, MemTable &table, const ReadProgress &progress)
+{
+    ReadOutcome outcome = readTableText(readTableFileText(fileName, encoding), table, progress);
+    outcome.encoding = encoding;
+    return outcome;
 }
 
 bool TableFileReader(const QString &fileName, TextEncoding encoding, MemTable &table, const ReadProgress &progress)
 {
-    return readTableText(readTableFileText(fileName, encoding), table, progress);
+    return readTableFile(fileName, encoding, table, progress).ok();
+}
+
+QString readFailureText(ReadFailure reason)
+{
+    switch (reason) {
+    case rfNone: return {};
+    case rfNoArray: return QStringLiteral("The text holds no \"Array\", so it holds no table.");
+    case rfNoOpenParenthesis: return QStringLiteral("No \"(\" follows \"Array\".");
+    case rfNoCloseParenthesis: return QStringLiteral("The array is not closed with \")\".");
+    case rfEmptyItem: return QStringLiteral("Two commas follow each other with no item between them.");
+    case rfUnknownItem: return QStringLiteral("An unquoted item is no number, true, false or null.");
+    case rfBadColumnCount: return QStringLiteral("The array does not end with a column count of 1 or more.");
+    case rfNameNotText: return QStringLiteral("The column names at the start of the array are not all quoted texts.");
+    case rfRaggedValues: return QStringLiteral("The values do not fill whole rows of the given column count.");
+    }
+    return {};
 }
 
 } // namespace zem

@@ -13,12 +13,38 @@ namespace zem {
 
 class MemTable;
 
-// Why the last read failed in the item stage: 0 until the first such failure.
-struct TableReadStatusRecord
-{
-    std::uint8_t reason = 0;
-    QString detail;
+// Why a read failed. The numbers are the reasons the format's readers record.
+enum ReadFailure : std::uint8_t {
+    rfNone = 0,
+    rfNoArray = 1,            // no "Array" in the text
+    rfNoOpenParenthesis = 2,  // no "(" after it
+    rfNoCloseParenthesis = 3, // no ")" after that
+    rfEmptyItem = 4,          // nothing between two commas
+    rfUnknownItem = 5,        // an unquoted item that is no number, truth value or null
+    rfBadColumnCount = 6,     // the last item is no column count of 1 or more
+    rfNameNotText = 7,        // one of the first items (the names) is not quoted text
+    rfRaggedValues = 8,       // the values do not fill whole rows
 };
+
+// A sentence for each reason, for messages.
+QString readFailureText(ReadFailure reason);
+
+// What a read found wrong: the reason (rfNone when the layout was good but the table
+// could not be built from it), the offending item's text where there is one, the byte
+// offset in the decoded text where reading stopped (-1: none), and a sentence for people.
+struct ReadOutcome
+{
+    ReadFailure reason = rfNone;
+    QString detail;
+    qint64 offset = -1;
+    QString message;
+    TextEncoding encoding = TextEncoding::Utf8; // what the text was read as
+
+    bool ok() const { return reason == rfNone && message.isEmpty(); }
+};
+
+// Why the last read failed in the item stage: reason 0 until the first such failure.
+using TableReadStatusRecord = ReadOutcome;
 extern TableReadStatusRecord TableReadStatus;
 
 // Item kinds and column kinds share the field kinds: ftWideString quoted text, ftBoolean,
@@ -35,17 +61,11 @@ struct TableItems
     int columnCount = 0;
 };
 
-struct ParseOutcome
-{
-    std::uint8_t reason = 0; // 0: the layout is good
-    QString detail;
-};
-
 using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Splits the array of the file's text into items and checks the layout. Works on the
 // UTF-8 text in place: unescaped item texts overwrite the bytes they were read from.
-ParseOutcome ParseTableItems(TableItems &items, const ReadProgress &progress = {});
+ReadOutcome ParseTableItems(TableItems &items, const ReadProgress &progress = {});
 
 // Each column's kind and text size (UTF-16 code units) from the value items.
 void InferColumnTypes(const TableItems &items, TFieldTypeArray &columnKinds, TIntegerArray &columnSizes);
@@ -56,10 +76,15 @@ void InferColumnTypes(const TableItems &items, TFieldTypeArray &columnKinds, TIn
 bool TableFileReader(const QString &fileName, TextEncoding encoding, MemTable &table,
                      const ReadProgress &progress = {});
 
-// The decoded text of a table file, as UTF-8; throws ZemError as TableFileReader does.
-QByteArray readTableFileText(const QString &fileName, TextEncoding encoding);
+// The same read, telling what went wrong (ok() on success) and the encoding used.
+ReadOutcome readTableFile(const QString &fileName, TextEncoding encoding, MemTable &table,
+                          const ReadProgress &progress = {});
+
+// The decoded text of a table file, as UTF-8; throws ZemError as TableFileReader does. A
+// file that starts with a UTF-8 byte-order mark is read as UTF-8, and encoding says so.
+QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding);
 
 // Reads already decoded UTF-8 text into the table, as TableFileReader does after decoding.
-bool readTableText(QByteArray text, MemTable &table, const ReadProgress &progress = {});
+ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &progress = {});
 
 } // namespace zem

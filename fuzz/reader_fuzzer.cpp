@@ -48,7 +48,7 @@ void roundTrip(MemTable &first)
     first.Open();
     const std::string written = buildTableFileText(first, TextEncoding::Utf8, QChar(u'"'));
     MemTable second;
-    if (!readTableText(QByteArray(written.data(), static_cast<qsizetype>(written.size())), second)) {
+    if (!readTableText(QByteArray(written.data(), static_cast<qsizetype>(written.size())), second).ok()) {
         // Only names that differ by their line breaks alone can collide once written.
         bool collide = false;
         for (int i = 0; i < first.FieldCount(); ++i)
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         else if (utf8::findInvalid(bytes)) continue;
         else text = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
         MemTable table;
-        if (readTableText(text, table)) roundTrip(table);
+        if (readTableText(text, table).ok()) roundTrip(table);
     }
     return 0;
 }

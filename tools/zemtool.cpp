@@ -75,20 +75,22 @@ QString parseOptions(const QStringList &args, Options &options)
     return {};
 }
 
-int reportRejected(const QString &file)
+int reportRejected(const QString &file, const zem::ReadOutcome &outcome)
 {
-    const auto &status = zem::TableReadStatus;
-    QString line = QStringLiteral("reason %1").arg(status.reason);
-    if (!status.detail.isEmpty()) line += QStringLiteral(": ") + status.detail;
+    QString line = QStringLiteral("reason %1").arg(outcome.reason);
+    if (!outcome.detail.isEmpty()) line += QStringLiteral(": ") + outcome.detail;
     printErr(line + u'\n');
-    printErr(QStringLiteral("%1: not a table file this program can read\n").arg(file));
+    QString why = outcome.message;
+    if (outcome.offset >= 0) why += QStringLiteral(" (at byte %1 of the text)").arg(outcome.offset);
+    printErr(QStringLiteral("%1: not a table file this program can read: %2\n").arg(file, why));
     return kRejected;
 }
 
 int runInfo(const Options &options)
 {
     zem::MemTable table;
-    if (!zem::TableFileReader(options.files[0], options.encoding, table)) return reportRejected(options.files[0]);
+    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
+        return reportRejected(options.files[0], outcome);
     QString out = QStringLiteral("records: %1\ncolumns: %2\n").arg(table.RecordCount()).arg(table.FieldCount());
     for (int i = 0; i < table.FieldCount(); ++i) {
         const zem::Field &field = table.Fields(i);
@@ -102,7 +104,8 @@ int runInfo(const Options &options)
 int runConvert(const Options &options)
 {
     zem::MemTable table;
-    if (!zem::TableFileReader(options.files[0], options.encoding, table)) return reportRejected(options.files[0]);
+    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
+        return reportRejected(options.files[0], outcome);
     zem::TableFileWriter(options.files[1], options.outEncoding.value_or(options.encoding), QChar(u'"'), table);
     return kOk;
 }

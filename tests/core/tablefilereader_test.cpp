@@ -15,7 +15,7 @@ namespace {
 
 bool readBody(const std::string &body, MemTable &t)
 {
-    return readTableText(QByteArray::fromStdString("/* c */\r\nx = new Array(" + body + ");"), t);
+    return readTableText(QByteArray::fromStdString("/* c */\r\nx = new Array(" + body + ");"), t).ok();
 }
 
 struct Kind
@@ -70,7 +70,7 @@ TEST(TableFileReader, RejectsBadLayoutsWithTheirReasonAndLeavesTheTableAlone)
     appendRecord(t, {"me"});
     for (const auto &c : cases) {
         TableReadStatus = {};
-        EXPECT_FALSE(readTableText(QByteArray::fromStdString(c.text), t)) << c.text;
+        EXPECT_FALSE(readTableText(QByteArray::fromStdString(c.text), t).ok()) << c.text;
         EXPECT_EQ(TableReadStatus.reason, c.reason) << c.text;
         EXPECT_EQ(TableReadStatus.detail, c.detail) << c.text;
         EXPECT_TRUE(t.Active());
@@ -132,7 +132,7 @@ TEST(TableFileReader, BuildFailuresCloseTheTableAndLeaveTheStatus)
     for (const char *body : bodies) {
         MemTable t;
         createTable(t, {{"Keep", FieldType::ftWideString, 5}});
-        TableReadStatus = {7, "before"};
+        TableReadStatus = {rfNameNotText, "before"};
         EXPECT_FALSE(readBody(body, t)) << body;
         EXPECT_FALSE(t.Active()) << body;
         EXPECT_EQ(TableReadStatus.reason, 7);
@@ -182,12 +182,18 @@ TEST(TableFileReader, WrittenTablesReadBackTheSame)
 TEST(TableFileReader, EncodingDecidesHowBytesAreRead)
 {
     QTemporaryDir dir;
-    const QByteArray utf8 = "\xEF\xBB\xBFnew Array(\"n\",\"\xC3\xA4\xE2\x82\xAC\",1);";
-    const QString path = writeTemp(dir, utf8);
+    // UTF-8 without a byte-order mark read as ANSI: each byte is a character.
+    const QByteArray utf8 = "new Array(\"n\",\"\xC3\xA4\xE2\x82\xAC\",1);";
     MemTable t;
-    ASSERT_TRUE(TableFileReader(path, TextEncoding::Ansi, t));
+    ASSERT_TRUE(TableFileReader(writeTemp(dir, utf8), TextEncoding::Ansi, t));
     t.Open();
     EXPECT_EQ(t.Fields(0).AsString(), QString::fromUtf8("\xC3\x83\xC2\xA4\xC3\xA2\xE2\x80\x9A\xC2\xAC"));
+    // With the mark it is UTF-8 whatever was chosen, and the outcome says so.
+    const ReadOutcome marked = readTableFile(writeTemp(dir, "\xEF\xBB\xBF" + utf8), TextEncoding::Ansi, t);
+    ASSERT_TRUE(marked.ok());
+    EXPECT_EQ(marked.encoding, TextEncoding::Utf8);
+    t.Open();
+    EXPECT_EQ(t.Fields(0).AsString(), QStringLiteral("\u00e4\u20ac"));
 
     const QString ansiPath = writeTemp(dir, "new Array(\"n\",\"\xE4\x80\",1);");
     ASSERT_TRUE(TableFileReader(ansiPath, TextEncoding::Ansi, t));
@@ -199,6 +205,8 @@ TEST(TableFileReader, EncodingDecidesHowBytesAreRead)
         FAIL();
     } catch (const ZemError &e) {
         EXPECT_TRUE(e.message().contains("t.zem"));
+        EXPECT_TRUE(e.message().contains("offset 15")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("choose ANSI")) << e.message().toStdString();
     }
     EXPECT_EQ(TableReadStatus.reason, 0);
     EXPECT_THROW(TableFileReader(dir.filePath("missing.zem"), TextEncoding::Utf8, t), ZemError);
@@ -211,4 +219,42 @@ TEST(TableFileReader, AByteOrderMarkInsideTheArrayIsText)
     t.Open();
     EXPECT_EQ(t.Fields(0).FieldName(), QStringLiteral("\ufeff"));
     EXPECT_EQ(t.Fields(0).AsString(), QStringLiteral("\ufeffx"));
+}
+
+TEST(TableFileReader, FailuresTellTheirCauseAndWhere)
+{
+    MemTable t;
+    const struct { const char *body; ReadFailure reason; qint64 offset; const char *message; } cases[] = {
+        {"\"a\",,1", rfEmptyItem, 27, "Two commas follow each other with no item between them."},
+        {"\"a\",True,1", rfUnknownItem, 31, "An unquoted item is no number, true, false or null. The item reads \"True\"."},
+        {"\"a\",\"A\",2", rfNone, -1, "The column name \"A\" is used twice (columns 1 and 2), ignoring case."},
+        {"\"a\",\"\",2", rfNone, -1, "Column 2 has an empty name."},
+        {"\"a\",\"b\",1,1e999,2", rfNone, -1, "The number 1e999 in row 1 of column \"b\" cannot be read as a number."},
+    };
+    for (const auto &c : cases) {
+        TableReadStatus = {};
+        const ReadOutcome outcome = readTableText(QByteArray("/* c */\r\nx = new Array(") + c.body + ");", t);
+        EXPECT_FALSE(outcome.ok()) << c.body;
+        EXPECT_EQ(outcome.reason, c.reason) << c.body;
+        EXPECT_EQ(outcome.offset, c.offset) << c.body;
+        EXPECT_EQ(outcome.message, c.message) << c.body;
+        EXPECT_EQ(TableReadStatus.reason, c.reason) << "the build stage leaves the status alone: " << c.body;
+    }
+}
+
+TEST(TableFileReader, ManyColumnsReadInLinearTime)
+{
+    // 100,000 names, each compared ignoring case with all others: a quadratic check would
+    // take most of a minute here.
+    QByteArray text = "new Array(";
+    const int columns = 100000;
+    for (int c = 0; c < columns; ++c) text += "\"Col" + QByteArray::number(c) + "\",";
+    for (int c = 0; c < columns; ++c) text += QByteArray::number(c % 7) + ",";
+    text += QByteArray::number(columns) + ");";
+    MemTable t;
+    ASSERT_TRUE(readTableText(text, t).ok());
+    t.Open();
+    EXPECT_EQ(t.FieldCount(), columns);
+    EXPECT_EQ(t.Fields(columns - 1).FieldName(), "Col99999");
+    EXPECT_EQ(t.RecordCount(), 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memtable.h"
+#include "tabledefinition.h"
 #include "zemerror.h"
 
 #include <QString>
@@ -22,10 +23,9 @@ struct Column
 
 inline void createTable(MemTable &table, const std::vector<Column> &columns)
 {
-    table.Close();
-    table.FieldDefs().Clear();
-    for (const auto &c : columns) table.FieldDefs().AddFieldDef(c.name, c.type, c.size);
-    table.CreateDataSet();
+    std::vector<FieldDef> defs;
+    for (const auto &c : columns) defs.push_back({c.name, c.type, c.size});
+    defineTable(table, defs);
 }
 
 using Cell = std::optional<QString>; // nullopt: null

@@ -34,14 +34,11 @@ protected:
 
 } // namespace
 
+// The rules themselves are the core's; this shows the grid goes through them.
 TEST_F(Cells, TypedTextIsStoredByKind)
 {
     const struct { int column; const char *typed; const char *shown; } cases[] = {
-        {2, "FALSE", "false"}, {2, "F", "false"}, {2, "0", "false"}, {2, "", "false"},
-        {2, " false", "true"}, {2, "no", "true"}, {2, "yes", "true"}, {2, "True", "true"},
-        {1, "1e3", "1000"}, {1, "abc", "0"}, {1, "3,5", "0"}, {1, "", "0"}, {1, " 2.5 ", "2.5"},
-        {1, "0.00001", "1E-5"}, {1, "0.0001", "0.0001"}, {1, "-12.50", "-12.5"},
-        {0, "plain", "plain"}, {3, "99", "7"},
+        {2, "F", "false"}, {2, "no", "true"}, {1, "3,5", "0"}, {1, "0.00001", "1E-5"}, {0, "plain", "plain"}, {3, "99", "7"},
     };
     for (const auto &c : cases) {
         typeIntoCell(0, c.column, c.typed);

@@ -23,6 +23,14 @@ namespace {
 
 const QString kSaveQuestion = QStringLiteral("Save ZEM file first ");
 
+QString readFailureDetails(const ReadOutcome &outcome)
+{
+    QString details = outcome.message;
+    if (outcome.reason != rfNone) details = QStringLiteral("Reason %1: %2").arg(outcome.reason).arg(details);
+    if (outcome.offset >= 0) details += QStringLiteral("\nReading stopped at byte %1 of the text.").arg(outcome.offset);
+    return details;
+}
+
 } // namespace
 
 bool TMainForm::AskSaveFirst()
@@ -78,6 +86,8 @@ void TMainForm::hideGrid()
 {
     dbgZEM->hide();
     dbgZEM->SetDataSource(nullptr);
+    // Nothing acts on a table that is not shown: the navigator follows the data source.
+    dm_->dsZEM->SetDataSet(nullptr);
 }
 
 void TMainForm::actNewExecute()
@@ -101,9 +111,10 @@ void TMainForm::actOpenExecute()
     if (fileName.isEmpty()) return;
     hideGrid();
     CurrentTable = dm_->cdsZEM1;
-    // Until a table is shown again nothing may save: the table in memory is no longer
-    // the one the user last saw.
+    // Until a table is shown again nothing may save, sort or edit: the table in memory is
+    // no longer the one the user last saw.
     for (QAction *a : {actSave, actSaveAs, actCSVExport, actChangeTableStructure}) a->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{cbSort, sbDirDesc, sbDirAsc}) w->setEnabled(false);
 
     QProgressDialog progress(QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), QString(), 0, 1000, this);
     progress.setObjectName(QStringLiteral("OpenProgress"));
@@ -113,12 +124,17 @@ void TMainForm::actOpenExecute()
     const auto report = [&progress](qint64 done, qint64 total) {
         if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
     };
-    const bool ok = TableFileReader(fileName, CurrentEncoding, *CurrentTable, report);
+    const ReadOutcome outcome = readTableFile(fileName, CurrentEncoding, *CurrentTable, report);
     progress.reset();
-    if (!ok) {
+    if (!outcome.ok()) {
         prompter_->message(this, Prompter::Icon::None, applicationTitle(), QStringLiteral("Error opening the file: ") + fileName,
-                           QMessageBox::Ok);
+                           QMessageBox::Ok, readFailureDetails(outcome));
         return;
+    }
+    // A file with a UTF-8 byte-order mark was read as UTF-8: saving keeps its encoding.
+    if (outcome.encoding != CurrentEncoding) {
+        CurrentEncoding = outcome.encoding;
+        cbCoding->setCurrentIndex(CurrentEncoding == TextEncoding::Ansi ? 1 : 0);
     }
     CurrentTable->Open();
     CurrentFileName = fileName;
