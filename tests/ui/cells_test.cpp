@@ -147,3 +147,81 @@ TEST_F(Cells, TheEllipsisButtonOpensTheEditorFromTheGrid)
     grid().setCurrentIndex(grid().model()->index(0, 1));
     EXPECT_FALSE(grid().hasEllipsis(1));
 }
+
+TEST_F(Cells, AnEditorLeftUntouchedChangesNothing)
+{
+    // Row 1 is all null; row 0 holds values. F2 opens the editor; Enter, Tab, Esc or a
+    // click elsewhere leave it.
+    const auto leave = [&](int row, int column, int how) {
+        grid().setFocus();
+        grid().setCurrentIndex(grid().model()->index(row, column));
+        QTest::keyClick(&grid(), Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, &grid());
+        if (how == 0) QTest::keyClick(editor, Qt::Key_Return);
+        else if (how == 1) QTest::keyClick(editor, Qt::Key_Tab);
+        else grid().setCurrentIndex(grid().model()->index(1 - row, column));
+        QApplication::processEvents();
+        table().CheckBrowseMode();
+    };
+    for (int how = 0; how < 3; ++how) {
+        for (int column = 0; column < 4; ++column) {
+            leave(1, column, how);
+            table().MoveTo(1);
+            EXPECT_TRUE(table().Fields(column).IsNull()) << column << " " << how;
+            leave(0, column, how);
+            table().MoveTo(0);
+            EXPECT_FALSE(table().Fields(column).IsNull()) << column << " " << how;
+        }
+    }
+    EXPECT_EQ(cellText(0, 0), "text");
+    EXPECT_EQ(cellText(0, 1), "1.5");
+    EXPECT_EQ(pixelAt(1, 2), QColor(0xC0, 0xC0, 0xC0));
+}
+
+TEST_F(Cells, LongTextEditorKeepsWhatTheUserDidNotChange)
+{
+    TfmTextInput *editor = windows.fmTextInput;
+    prompter->answer(QMessageBox::No); // the fixture's table is not saved
+    newTable({{"Short", "String", "18"}, {"Long", "String", "65"}});
+    const QString full(65, u'L');
+    const QString odd = QStringLiteral("a\u00A0b\u2028c\u2029d\r\ne\nf");
+    table().Append();
+    table().Fields(1).SetAsString(full);
+    table().Post();
+    table().Append();
+    table().Fields(1).SetAsString(odd);
+    table().Post();
+
+    // The short column's limit does not carry over to the long one.
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    prompter->answer([](QDialog &) { return int(QDialog::Rejected); });
+    form->dbgZEMEditButtonClick();
+    grid().setCurrentIndex(grid().model()->index(0, 1));
+    prompter->answer([&](QDialog &) {
+        EXPECT_EQ(editor->mFieldText->toPlainText(), full);
+        return int(QDialog::Accepted);
+    });
+    form->dbgZEMEditButtonClick();
+    EXPECT_EQ(table().Fields(1).AsString(), full);
+
+    // OK with no change, then with a character typed at the end: the rest stays exact.
+    grid().setCurrentIndex(grid().model()->index(1, 1));
+    prompter->answer([](QDialog &) { return int(QDialog::Accepted); });
+    form->dbgZEMEditButtonClick();
+    EXPECT_EQ(table().Fields(1).AsString(), odd);
+    prompter->answer([&](QDialog &) {
+        editor->mFieldText->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor->mFieldText, Qt::Key_Return);
+        QTest::keyClicks(editor->mFieldText, "X");
+        return int(QDialog::Accepted);
+    });
+    form->dbgZEMEditButtonClick();
+    EXPECT_EQ(table().Fields(1).AsString(), odd + "\r\nX");
+
+    // A null cell opened and confirmed untouched stays null.
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    prompter->answer([](QDialog &) { return int(QDialog::Accepted); });
+    form->dbgZEMEditButtonClick();
+    EXPECT_TRUE(table().Fields(0).IsNull());
+}

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace zem {
@@ -69,17 +70,44 @@ int TfmTextInput::fieldLength(const QString &plainText)
 
 QString TfmTextInput::Text() const
 {
-    QString text = mFieldText->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
+    // The editor's plain text turns no-break spaces into spaces and separators into line
+    // breaks. Only the span between the unchanged start and the unchanged end is taken
+    // from the editor; the rest comes from the text as it was given.
+    const QString now = mFieldText->document()->toRawText();
+    if (!exact_) return QString(now).replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    const qsizetype limit = std::min(now.size(), shown_.size());
+    qsizetype head = 0;
+    while (head < limit && now.at(head) == shown_.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < limit - head && now.at(now.size() - 1 - tail) == shown_.at(shown_.size() - 1 - tail)) ++tail;
+    QString typed = now.mid(head, now.size() - head - tail);
+    typed.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    const auto origin = [this](qsizetype shownPosition) { return originAt_[static_cast<std::size_t>(shownPosition)]; };
+    return original_.left(origin(head)) + typed + original_.mid(origin(shown_.size() - tail));
 }
 
 void TfmTextInput::SetText(const QString &text)
 {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    plain.replace(u'\r', u'\n');
+    original_ = text;
+    QString plain;
+    plain.reserve(text.size());
+    originAt_.clear();
+    originAt_.reserve(static_cast<std::size_t>(text.size()) + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        originAt_.push_back(i);
+        if (text.at(i) == u'\r') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n') ++i; // CR LF is one line break
+            plain += u'\n';
+        } else {
+            plain += text.at(i);
+        }
+    }
+    originAt_.push_back(text.size());
+    enforcing_ = true; // the field's own text is shown whole
     mFieldText->setPlainText(plain);
+    enforcing_ = false;
+    shown_ = mFieldText->document()->toRawText();
+    exact_ = shown_.size() == plain.size(); // one editor character for each line break or character
 }
 
 void TfmTextInput::chkbWordWrapClick()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QCheckBox;
 class QFrame;
 class QPlainTextEdit;
@@ -18,8 +20,11 @@ class TfmTextInput : public QDialog
 public:
     explicit TfmTextInput(QWidget *parent = nullptr);
 
-    // The text with CR LF line breaks, as the field stores it.
+    // The text as the field stores it: what the user left untouched exactly as it was given
+    // (no-break spaces, line and paragraph separators, line breaks of any form), what was
+    // typed or pasted with CR LF line breaks.
     QString Text() const;
+    // Shows the field's text whole, whatever the length limit.
     void SetText(const QString &text);
     void SetMaxLength(int length) { maxLength_ = length; }
     int MaxLength() const { return maxLength_; }
@@ -40,6 +45,11 @@ private:
 
     int maxLength_ = 0;
     bool enforcing_ = false;
+    QString original_;                // the text as given
+    QString shown_;                   // the editor's raw text right after it was given
+    std::vector<qsizetype> originAt_; // for each position in shown_, where it starts in original_
+    bool exact_ = true;               // shown_ maps onto original_ position by position
+
 };
 
 } // namespace zem

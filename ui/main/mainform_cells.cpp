@@ -46,12 +46,15 @@ void TMainForm::dbgZEMEditButtonClick()
     Field *field = dbgZEM->SelectedField();
     if (!table || !field) return;
     if (table->State() == DataSetState::dsEdit) table->Post();
-    textInputDialog_->SetText(field->IsNull() ? QString() : field->AsString());
-    textInputDialog_->setWindowTitle(QStringLiteral("Edit field %1 [%2]").arg(field->FieldName()).arg(field->Size()));
+    // The limit belongs to the field being edited: set before its text is shown.
     textInputDialog_->SetMaxLength(field->Size());
+    const bool wasNull = field->IsNull();
+    textInputDialog_->SetText(wasNull ? QString() : field->AsString());
+    textInputDialog_->setWindowTitle(QStringLiteral("Edit field %1 [%2]").arg(field->FieldName()).arg(field->Size()));
     if (prompter_->execDialog(*textInputDialog_) != QDialog::Accepted) return;
+    const QString text = textInputDialog_->Text();
     table->Edit();
-    field->SetAsString(textInputDialog_->Text());
+    if (!(wasNull && text.isEmpty())) field->SetAsString(text); // a null left empty stays null
     table->Post();
 }
 
