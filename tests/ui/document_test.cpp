@@ -1,6 +1,9 @@
 #include "appfixture.h"
+#include "dbnavigator.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
 
 using namespace zem;
 using namespace zem::test;
@@ -73,7 +76,7 @@ TEST_F(Document, OpenAsksToSaveTheShownFileFirst)
     prompter->answer(QMessageBox::No);
     openFile(second);
     EXPECT_EQ(prompter->messages().back().text, "Save ZEM file first " + first + "?");
-    EXPECT_EQ(prompter->messages().back().buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(prompter->messages().back().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Question);
     EXPECT_EQ(readFile(first), original);
     EXPECT_EQ(cellText(0, 0), "two");
@@ -130,6 +133,69 @@ TEST_F(Document, TheChosenEncodingReadsAndWritesTheFile)
     form->actSave->trigger();
     EXPECT_TRUE(readFile(path).startsWith("/* Zemlar"));
     EXPECT_TRUE(readFile(path).contains("\"\xC3\xA4\""));
+
+    // A file with a UTF-8 byte-order mark is UTF-8 whatever the box says, and the box
+    // follows, so a save keeps the encoding.
+    const QString marked = writeFile("marked.zem", "\xEF\xBB\xBFnew Array(\"n\",\"\xC3\xA4\",1);");
+    prompter->answer(QMessageBox::No);
+    openFile(marked);
+    EXPECT_EQ(cellText(0, 0), QStringLiteral("\u00e4"));
+    EXPECT_EQ(form->cbCoding->currentText(), "UTF8");
+    EXPECT_EQ(form->CurrentEncoding, TextEncoding::Utf8);
+    form->actSave->trigger();
+    EXPECT_TRUE(readFile(marked).startsWith("\xEF\xBB\xBF/* Zemlar"));
+    EXPECT_TRUE(readFile(marked).contains("\"\xC3\xA4\""));
+}
+
+TEST_F(Document, CancelOnTheQuestionEndsTheCommandWithNothingChanged)
+{
+    const QString first = simpleFile("first.zem", "\"one\"");
+    openFile(first);
+    typeIntoCell(0, 0, "edited"); // an edit still in progress
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "X");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(table().State(), DataSetState::dsEdit);
+    const auto asked = prompter->asked.size();
+
+    prompter->answer(QMessageBox::Cancel);
+    form->actNew->trigger();
+    prompter->answer(QMessageBox::Cancel);
+    form->actOpen->trigger();
+    prompter->answer(QMessageBox::Cancel);
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(prompter->asked.size(), asked + 3); // three questions, no dialog
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(table().State(), DataSetState::dsEdit);
+    EXPECT_EQ(cellText(0, 0), "editedX");
+    EXPECT_EQ(form->CurrentFileName, first);
+    EXPECT_TRUE(readFile(first).contains("\"one\""));
+}
+
+TEST_F(Document, SaveAsProposesTheDocumentsOwnNameOrNone)
+{
+    // The real dialog's name box: after New nothing from an earlier file is proposed.
+    auto *nameBox = form->SaveDialog->findChild<QLineEdit *>("fileNameEdit");
+    ASSERT_TRUE(nameBox);
+    openFile(simpleFile("a.zem"));
+    const QString b = dir.filePath("b.zem");
+    prompter->answer(b);
+    form->actSaveAs->trigger();
+    prompter->answer(QMessageBox::No);
+    newTable({{"x", "String", "5"}});
+    prompter->answer(QString()); // cancelled
+    form->actSaveAs->trigger();
+    EXPECT_TRUE(nameBox->text().isEmpty()) << nameBox->text().toStdString();
+    EXPECT_TRUE(prompter->asked.back().text.isEmpty());
+    // A named document proposes its own name.
+    prompter->answer(QMessageBox::No);
+    openFile(b);
+    prompter->answer(QString());
+    form->actSaveAs->trigger();
+    EXPECT_EQ(nameBox->text(), "b.zem");
 }
 
 TEST_F(Document, AFailedOpenShowsNoTableAndAllowsNoSave)
@@ -142,10 +208,21 @@ TEST_F(Document, AFailedOpenShowsNoTableAndAllowsNoSave)
     EXPECT_EQ(prompter->messages().back().text, "Error opening the file: " + bad);
     EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::None);
     EXPECT_EQ(prompter->messages().back().title, "ZEM Editor");
+    EXPECT_EQ(prompter->messages().back().details,
+              "Reason 5: An unquoted item is no number, true, false or null. The item reads \"True\".\n"
+              "Reading stopped at byte 18 of the text.");
     EXPECT_FALSE(gridShowsTable());
     EXPECT_EQ(form->windowTitle(), good + " - ZEM Editor 1.5.1");
     for (QAction *a : {form->actSave, form->actSaveAs, form->actCSVExport, form->actChangeTableStructure})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    // Nothing acts on the hidden table: no navigator button, no sort control.
+    for (int b = 0; b < DBNavigator::ButtonCount; ++b)
+        EXPECT_FALSE(form->DBNTable->button(DBNavigator::Button(b))->isEnabled()) << b;
+    for (QWidget *w : std::initializer_list<QWidget *>{form->cbSort, form->sbDirAsc, form->sbDirDesc}) EXPECT_FALSE(w->isEnabled());
+
+    // A failure past the layout names its cause.
+    openFile(writeFile("twice.zem", "new Array(\"a\",\"A\",2);"));
+    EXPECT_EQ(prompter->messages().back().details, "The column name \"A\" is used twice (columns 1 and 2), ignoring case.");
 
     // No table is shown, so the next Open asks nothing; undecodable bytes give an error box.
     const QString ansi = writeFile("ansi.zem", "new Array(\"\xE4\",1);");

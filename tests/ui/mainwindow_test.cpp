@@ -228,3 +228,48 @@ TEST_F(MainWindow, KeysPressedWhileACellIsEditedStoreTheTypedTextFirst)
     EXPECT_EQ(table().State(), DataSetState::dsInsert);
     EXPECT_EQ(grid().model()->rowCount(), 2);
 }
+
+TEST_F(MainWindow, TabWalksTheCellsRecordByRecord)
+{
+    newTable({{"A", "String", "20"}, {"B", "String", "20"}});
+    for (const char *text : {"r0", "r1"}) {
+        table().Append();
+        table().Fields(0).SetAsString(text);
+        table().Post();
+    }
+    grid().setFocus();
+    const auto at = [&] { return std::pair{grid().currentIndex().row(), grid().currentIndex().column()}; };
+    grid().setCurrentIndex(grid().model()->index(0, 1));
+    QTest::keyClick(&grid(), Qt::Key_Tab);
+    EXPECT_EQ(at(), std::pair(1, 0));
+    QTest::keyClick(&grid(), Qt::Key_Tab);
+    QTest::keyClick(&grid(), Qt::Key_Tab); // past the last record: a new one
+    EXPECT_EQ(at(), std::pair(2, 0));
+    EXPECT_EQ(table().State(), DataSetState::dsInsert);
+    QTest::keyClick(&grid(), Qt::Key_Tab);
+    QTest::keyClick(&grid(), Qt::Key_Tab); // an untouched new record gets no second one
+    EXPECT_EQ(at(), std::pair(2, 1));
+    EXPECT_EQ(grid().model()->rowCount(), 3);
+    QTest::keyClick(&grid(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(&grid(), Qt::Key_Backtab, Qt::ShiftModifier); // leaving drops the untouched record
+    EXPECT_EQ(at(), std::pair(1, 1));
+    EXPECT_EQ(grid().model()->rowCount(), 2);
+
+    // Typing and Tab on the last cell stores the text and moves to the next record.
+    grid().setCurrentIndex(grid().model()->index(0, 1));
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid());
+    QTest::keyClicks(editor, "typed");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(at(), std::pair(1, 0));
+    EXPECT_EQ(cellText(0, 1), "typed");
+    EXPECT_EQ(cellText(0, 0), "r0");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    QTest::keyClick(&grid(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), std::pair(0, 0));
+    EXPECT_EQ(table().RecordCount(), 2);
+}

@@ -105,6 +105,32 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     if (!run([&] { t->MoveToViewRow(current.row()); })) followTable();
 }
 
+void DataGrid::appendPastTheEnd(MemTable *t)
+{
+    if (!(t->State() == DataSetState::dsInsert && !t->Modified())) run([t] { t->Append(); });
+}
+
+// Tab walks the cells record by record: from the last cell to the first cell of the next
+// record (past the last record a new one, as Down does); Shift+Tab walks back and stops at
+// the first cell of the first record. The view's own move would wrap around the grid.
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    MemTable *t = table();
+    const QModelIndex current = currentIndex();
+    if (!t || !t->Active() || !current.isValid() || (action != MoveNext && action != MovePrevious))
+        return QTableView::moveCursor(action, modifiers);
+    const int lastColumn = model_->columnCount() - 1;
+    if (action == MovePrevious) {
+        if (current.column() > 0) return current.siblingAtColumn(current.column() - 1);
+        return current.row() > 0 ? model_->index(current.row() - 1, lastColumn) : current;
+    }
+    if (current.column() < lastColumn) return current.siblingAtColumn(current.column() + 1);
+    if (current.row() < model_->rowCount() - 1) return model_->index(current.row() + 1, 0);
+    const int rows = model_->rowCount();
+    appendPastTheEnd(t);
+    return model_->rowCount() > rows ? model_->index(t->RecNo(), 0) : current;
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(event);
@@ -115,8 +141,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Down:
         if (modifiers == Qt::NoModifier && currentIndex().row() >= model_->rowCount() - 1) {
-            // An untouched new record stays the last row; otherwise a new one is appended.
-            if (!(t->State() == DataSetState::dsInsert && !t->Modified())) run([t] { t->Append(); });
+            appendPastTheEnd(t);
             return;
         }
         break;

@@ -53,9 +53,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     bool run(const std::function<void()> &action);
+    // Down or Tab past the last row: a new record, unless that row is one left untouched.
+    void appendPastTheEnd(MemTable *t);
     void followTable();
     void moveField(int logical, int oldVisual, int newVisual);
     void editButtonClicked(QWidget *editor);

@@ -13,7 +13,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QToolButton>
 
@@ -36,10 +38,11 @@ QString readFailureDetails(const ReadOutcome &outcome)
 bool TMainForm::AskSaveFirst()
 {
     if (dbgZEM->FieldCount() == 0) return true;
-    const auto answer = prompter_->message(this, Prompter::Icon::Question, applicationTitle(),
-                                           kSaveQuestion + CurrentFileName + u'?', QMessageBox::Yes | QMessageBox::No);
+    // Cancel (also Esc and the close box) ends the command that asked with nothing changed.
+    const auto answer = prompter_->message(this, Prompter::Icon::Question, applicationTitle(), kSaveQuestion + CurrentFileName + u'?',
+                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) return SaveZEM();
-    return true;
+    return answer == QMessageBox::No;
 }
 
 void TMainForm::enableDocumentCommands(bool fromFile)
@@ -165,7 +168,13 @@ bool TMainForm::SaveZEM()
 
 QString TMainForm::saveAs()
 {
+    // The dialog is reused: a table without a file must not be offered the last name typed.
     SaveDialog->selectFile(CurrentFileName);
+    if (CurrentFileName.isEmpty()) {
+        if (auto *nameBox = SaveDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) nameBox->clear();
+        for (auto *view : SaveDialog->findChildren<QAbstractItemView *>())
+            if (view->selectionModel()) view->selectionModel()->clear();
+    }
     const QString fileName = prompter_->runFileDialog(*SaveDialog);
     if (fileName.isEmpty() || !writeTable(fileName)) return {};
     return fileName;
