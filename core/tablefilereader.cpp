@@ -382,26 +382,35 @@ void InferColumnTypes(const TableItems &items, TFieldTypeArray &columnKinds, TIn
     }
 }
 
+QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 limit)
+{
+    const auto tooLarge = [&] {
+        return ZemError(QStringLiteral("The file \"%1\" is too large: a table file holds less than %2 bytes.").arg(shownName).arg(limit));
+    };
+    // A pipe or a device has no size to check first, so it is read in pieces and refused as
+    // soon as it passes the limit, before it can take all memory.
+    constexpr qint64 kPiece = qint64{1} << 24;
+    if (!device.isSequential() && device.size() >= limit) throw tooLarge();
+    QByteArray bytes;
+    if (!device.isSequential()) bytes.reserve(device.size());
+    for (;;) {
+        const QByteArray piece = device.read(std::min(kPiece, limit - bytes.size()));
+        if (piece.isEmpty()) break;
+        bytes += piece;
+        if (bytes.size() >= limit) throw tooLarge();
+    }
+    return bytes;
+}
+
 QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding)
 {
     QFile file(fileName);
     const QString shown = QDir::toNativeSeparators(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(shown, file.errorString()));
-    const auto tooLarge = [&] { return ZemError(QStringLiteral("The file \"%1\" is too large (4 GB at most).").arg(shown)); };
-    // Texts live in a pool of at most 4 GB. A pipe or a device has no size to check first,
-    // so it is read in pieces and refused as soon as it passes the limit.
-    constexpr qint64 kPiece = qint64{1} << 24;
+    // Texts live in a pool of at most 4 GB.
     const auto limit = static_cast<qint64>(TextPool::kMaxBytes);
-    if (!file.isSequential() && file.size() >= limit) throw tooLarge();
-    QByteArray bytes;
-    if (!file.isSequential()) bytes.reserve(file.size());
-    for (;;) {
-        const QByteArray piece = file.read(kPiece);
-        if (piece.isEmpty()) break;
-        if (bytes.size() + piece.size() >= limit) throw tooLarge();
-        bytes += piece;
-    }
+    QByteArray bytes = readWholeDevice(file, shown, limit);
     if (file.error() != QFileDevice::NoError)
         throw ZemError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, file.errorString()));
     // A byte-order mark says UTF-8 whatever was chosen: read as ANSI, its text would be
@@ -413,7 +422,7 @@ QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding)
         throw ZemError(QStringLiteral("The file \"%1\" is not valid UTF-8 text (invalid byte at offset %2). If it was "
                                       "saved in ANSI, choose ANSI in the encoding box and open it again.")
                            .arg(shown).arg(*bad));
-    if (static_cast<std::uint64_t>(bytes.size()) >= TextPool::kMaxBytes) throw tooLarge();
+    if (bytes.size() >= limit) throw ZemError(QStringLiteral("The file \"%1\" is too large (4 GB at most).").arg(shown));
     return bytes;
 }
 

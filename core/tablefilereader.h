@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+class QIODevice;
+
 namespace zem {
 
 class MemTable;
@@ -79,6 +81,10 @@ bool TableFileReader(const QString &fileName, TextEncoding encoding, MemTable &t
 // The same read, telling what went wrong (ok() on success) and the encoding used.
 ReadOutcome readTableFile(const QString &fileName, TextEncoding encoding, MemTable &table,
                           const ReadProgress &progress = {});
+
+// All of a device's bytes; throws ZemError naming the file once they reach limit bytes,
+// also for a pipe or a device without end.
+QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 limit);
 
 // The decoded text of a table file, as UTF-8; throws ZemError as TableFileReader does. A
 // file that starts with a UTF-8 byte-order mark is read as UTF-8, and encoding says so.

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 
 namespace {
@@ -136,6 +138,12 @@ int main(int argc, char *argv[])
         }
     } catch (const zem::ZemError &error) {
         printErr(QStringLiteral("zemtool: %1\n").arg(error.message()));
+        return kFileError;
+    } catch (const std::bad_alloc &) {
+        printErr(QStringLiteral("zemtool: not enough memory to read or write the table\n"));
+        return kFileError;
+    } catch (const std::exception &error) {
+        printErr(QStringLiteral("zemtool: %1\n").arg(QString::fromLocal8Bit(error.what())));
         return kFileError;
     }
     return usage(QStringLiteral("unknown command '%1'").arg(command));

@@ -3,10 +3,13 @@
 #include "tablefilewriter.h"
 #include "tablehelpers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace zem;
 using namespace zem::test;
@@ -257,4 +260,42 @@ TEST(TableFileReader, ManyColumnsReadInLinearTime)
     EXPECT_EQ(t.FieldCount(), columns);
     EXPECT_EQ(t.Fields(columns - 1).FieldName(), "Col99999");
     EXPECT_EQ(t.RecordCount(), 1);
+}
+
+namespace {
+
+// A pipe that never ends, as /dev/zero or a FIFO fed by a runaway writer.
+class EndlessDevice : public QIODevice
+{
+public:
+    EndlessDevice() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 served = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        std::memset(data, 'x', static_cast<std::size_t>(maxSize));
+        served += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
+} // namespace
+
+TEST(TableFileReader, InputPastTheLimitIsRefusedAsItIsRead)
+{
+    EndlessDevice endless;
+    try {
+        readWholeDevice(endless, "pipe", 1 << 20);
+        FAIL();
+    } catch (const ZemError &error) {
+        EXPECT_EQ(error.message(), "The file \"pipe\" is too large: a table file holds less than 1048576 bytes.");
+    }
+    EXPECT_LE(endless.served, 1 << 20);
+    QBuffer small;
+    small.setData("new Array(\"a\",1);");
+    small.open(QIODevice::ReadOnly);
+    EXPECT_EQ(readWholeDevice(small, "small", 1 << 20), "new Array(\"a\",1);");
 }

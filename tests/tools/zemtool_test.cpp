@@ -45,11 +45,14 @@ TEST(Zemtool, ReportsRejectionsFileErrorsAndUsage)
     QTemporaryDir dir;
     const ToolRun rejected = zemtool({"info", write(dir, "b.zem", "new Array(\"a\",True,1);")});
     EXPECT_EQ(rejected.code, 1);
-    EXPECT_TRUE(rejected.err.startsWith("reason 5: True\n")) << rejected.err.toStdString();
+    const QString rejectedFile = dir.filePath("b.zem");
+    EXPECT_EQ(rejected.err, "reason 5: True\n" + rejectedFile + ": not a table file this program can read: An unquoted item "
+                            "is no number, true, false or null. The item reads \"True\". (at byte 18 of the text)\n");
 
     const ToolRun untouched = zemtool({"info", write(dir, "c.zem", "new Array(\"a\",\"A\",1,2,2);")});
     EXPECT_EQ(untouched.code, 1);
-    EXPECT_TRUE(untouched.err.startsWith("reason 0\n"));
+    EXPECT_EQ(untouched.err, "reason 0\n" + dir.filePath("c.zem") + ": not a table file this program can read: The column "
+                             "name \"A\" is used twice (columns 1 and 2), ignoring case.\n");
 
     const ToolRun missing = zemtool({"info", dir.filePath("none.zem")});
     EXPECT_EQ(missing.code, 2);

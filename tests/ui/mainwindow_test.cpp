@@ -1,5 +1,6 @@
 #include "appfixture.h"
 #include "dbnavigator.h"
+#include "tablemodel.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -272,4 +273,23 @@ TEST_F(MainWindow, TabWalksTheCellsRecordByRecord)
     QTest::keyClick(&grid(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(at(), std::pair(0, 0));
     EXPECT_EQ(table().RecordCount(), 2);
+}
+
+TEST_F(MainWindow, AHugeCellPaintsItsStartOnly)
+{
+    // A 300 MB text: the grid shows its first line's start; editors still read all of it.
+    newTable({{"Big", "String", "0"}, {"N", "Number", "-----"}});
+    constexpr qsizetype huge = qsizetype{300} << 20;
+    {
+        QString text(huge, u'x');
+        text += QStringLiteral("\r\nsecond line");
+        table().Append();
+        table().Fields(0).SetAsString(text);
+        table().Post();
+    }
+    const QModelIndex cell = grid().model()->index(0, 0);
+    EXPECT_EQ(cell.data().toString(), QString(TableModel::kDisplayLimit, u'x') + QChar(0x2026));
+    EXPECT_EQ(cell.data(Qt::EditRole).toString().size(), huge + 13);
+    const QImage shot = grid().viewport()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
 }

@@ -3,6 +3,7 @@
 #include "commandguard.h"
 #include "datasource.h"
 #include "griddelegate.h"
+#include "gridkeys.h"
 #include "memtable.h"
 #include "prompter.h"
 #include "tablemodel.h"
@@ -21,11 +22,6 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setWordWrap(false);
-    // Cells are painted by the thousand while scrolling: text that needs no shaping (most
-    // of it) skips the shaper.
-    QFont cellFont = font();
-    cellFont.setStyleStrategy(QFont::PreferNoShaping);
-    setFont(cellFont);
     // Uniform, fixed row heights keep a million rows cheap: nothing is measured per row.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -171,7 +167,7 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
     const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
     // Ctrl+0 in a cell's editor makes the cell null, as it does on the grid: the typed
     // text is dropped first, so it cannot overwrite the null again.
-    if (key->key() == Qt::Key_0 && key->modifiers() == Qt::ControlModifier) {
+    if (isNullCellKey(*key)) {
         emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         setFocus();
         emit keyDown(key);

@@ -2,6 +2,7 @@
 
 #include "field.h"
 #include "tablemodel.h"
+#include "textshaping.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -68,6 +69,20 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         connect(button, &QAction::triggered, self, [self, line] { emit self->ellipsisClicked(line); });
     }
     return editor;
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Cells are painted by the thousand while scrolling: text that needs no shaping (most of
+    // it) skips the shaper; Arabic, Indic and other such text is shaped as it must be.
+    if (needsShaping(option->text)) return;
+    if (option->font != baseFont_) {
+        baseFont_ = option->font;
+        unshapedFont_ = baseFont_;
+        unshapedFont_.setStyleStrategy(QFont::PreferNoShaping);
+    }
+    option->font = unshapedFont_;
 }
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const

@@ -16,6 +16,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
@@ -28,6 +29,10 @@ signals:
     void cellPainted(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
 
 private:
+    // The view's font and its twin that skips the shaper, made once per font change.
+    mutable QFont baseFont_;
+    mutable QFont unshapedFont_;
+
     static bool showsButton(const QStyleOptionViewItem &option, const QModelIndex &index);
 };
 

@@ -5,6 +5,7 @@
 #include "datamodule.h"
 #include "dbnavigator.h"
 #include "prompter.h"
+#include "windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,9 @@
 namespace zem {
 
 namespace {
+
+// The navigator's right end (17 + 232) plus the sort strip (314) and a little air.
+constexpr int kMinimumClientWidth = 17 + 232 + 314 + 10;
 
 QFrame *panel(QWidget *parent, const char *name, bool bevel)
 {
@@ -86,9 +90,17 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), prompter_(std::make
     SaveDialog->setDefaultSuffix(QStringLiteral("zem"));
     SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
 
-    resize(764, 541 + menuBar()->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Below this width the sort strip would cover the navigator.
+    setMinimumSize(kMinimumClientWidth, 240);
+    const QSize wanted(764, 541 + menuBar()->sizeHint().height());
+    resize(wanted);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // On a small screen or at a large scale factor the window shrinks to fit, so its
+        // title bar and menus stay reachable.
+        const QRect placed = initialPlacement(wanted, minimumSize(), screen->availableGeometry());
+        resize(placed.size());
+        move(placed.topLeft());
+    }
 
     FormCreate();
 }

@@ -5,6 +5,7 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "fieldtext.h"
+#include "gridkeys.h"
 #include "prompter.h"
 #include "tablemodel.h"
 #include "textinputdialog.h"
@@ -32,8 +33,7 @@ void TMainForm::dbgZEMDrawColumnCell(QPainter *painter, const QStyleOptionViewIt
 
 void TMainForm::dbgZEMKeyDown(QKeyEvent *event)
 {
-    // The main keyboard's 0 with exactly Ctrl; the keypad's 0 carries the keypad flag.
-    if (event->key() != Qt::Key_0 || event->modifiers() != Qt::ControlModifier) return;
+    if (!isNullCellKey(*event)) return;
     Field *field = dbgZEM->SelectedField();
     if (!field) return;
     dm_->dsZEM->Edit();
