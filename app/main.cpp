@@ -1,13 +1,15 @@
 #include "mainform.h"
 #include "platform.h"
 #include "startup.h"
+#include "version.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ZEM Editor"));
+    QApplication::setApplicationName(QString::fromLatin1(zem::kProductName));
+    QApplication::setApplicationVersion(QString::fromLatin1(zem::kVersion));
     zem::ignoreFileSizeSignal();
     auto windows = zem::CreateApplicationWindows();
     windows.MainForm->show();

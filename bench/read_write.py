@@ -13,6 +13,7 @@ the .zem file, the median peak memory, and the ratio to node's median.
 """
 import argparse
 import os
+import shutil
 import re
 import statistics
 import subprocess
@@ -43,6 +44,8 @@ def main():
     data = os.path.join(TOP, "bench", "data")
     os.makedirs(data, exist_ok=True)
     out_file = os.path.join(tempfile.gettempdir(), "zem-bench-out.zem")
+    if not shutil.which("node"):
+        print("node not found: the peer run is skipped (scripts/install-deps.sh --bench installs it)")
     print(f"{'rows':>8} {'job':>8} {'wall s':>8} {'MB/s':>8} {'peak MB':>8} {'x node':>7}")
     for rows in (int(s) for s in a.sizes.split(",")):
         prefix = os.path.join(data, f"gen_{rows}")
@@ -50,21 +53,23 @@ def main():
             subprocess.run([sys.executable, GEN, "--rows", str(rows), "--out", prefix], check=True)
         size_mb = os.path.getsize(prefix + ".zem") / 1e6
         jobs = {
-            "node": ["node", os.path.join(TOP, "bench", "json_parse.js"), prefix + ".json"],
             "info": [ZEMTOOL, "info", prefix + ".zem"],
             "convert": [ZEMTOOL, "convert", prefix + ".zem", out_file],
         }
+        if shutil.which("node"):
+            jobs = {"node": ["node", os.path.join(TOP, "bench", "json_parse.js"), prefix + ".json"], **jobs}
         results = {name: [] for name in jobs}
         for name, cmd in jobs.items():  # warm-up
             timed(cmd)
         for _ in range(a.runs):
             for name, cmd in jobs.items():
                 results[name].append(timed(cmd))
-        node = statistics.median(w for w, _ in results["node"])
+        node = statistics.median(w for w, _ in results["node"]) if "node" in results else None
         for name, runs in results.items():
             wall = statistics.median(w for w, _ in runs)
             peak = statistics.median(m for _, m in runs)
-            print(f"{rows:>8} {name:>8} {wall:>8.3f} {size_mb / wall:>8.1f} {peak:>8.0f} {wall / node:>7.2f}")
+            ratio = f"{wall / node:>7.2f}" if node else f"{'-':>7}"
+            print(f"{rows:>8} {name:>8} {wall:>8.3f} {size_mb / wall:>8.1f} {peak:>8.0f} {ratio}")
     if os.path.exists(out_file):
         os.remove(out_file)
 

@@ -10,9 +10,10 @@ packages=(
   clang libclang-rt-14-dev
   python3 time fonts-dejavu-core
 )
-if [ "${1:-}" = "--gui-tools" ]; then
-  packages+=(xvfb imagemagick)
-fi
+case "${1:-}" in
+  --gui-tools) packages+=(xvfb imagemagick) ;;
+  --bench) packages+=(nodejs) ;; # the benchmark's peer reads the same data with JSON.parse
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "tablefilereader.h"
 #include "tablefilewriter.h"
+#include "version.h"
 #include "zemerror.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,8 @@ const char *const kUsageText =
     "  zemtool convert IN OUT [--encoding utf8|ansi] [--out-encoding utf8|ansi]\n"
     "      Reads IN and writes it to OUT as a table file. --out-encoding defaults to\n"
     "      --encoding, which defaults to utf8.\n"
+    "  zemtool --version\n"
+    "      Shows the version.\n"
     "  zemtool --help\n"
     "      Shows this text.\n"
     "Exit codes: 0 success, 1 the file's content was rejected, 2 a file could not be\n"
@@ -121,6 +124,10 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage(QStringLiteral("no command given"));
     const QString command = args.takeFirst();
+    if (command == u"--version") {
+        std::printf("zemtool %s\n", zem::kVersion);
+        return kOk;
+    }
     if (command == u"--help" || command == u"-h" || command == u"help") {
         std::fputs(kUsageText, stdout);
         return kOk;

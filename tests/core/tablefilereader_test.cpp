@@ -135,7 +135,9 @@ TEST(TableFileReader, BuildFailuresCloseTheTableAndLeaveTheStatus)
     for (const char *body : bodies) {
         MemTable t;
         createTable(t, {{"Keep", FieldType::ftWideString, 5}});
-        TableReadStatus = {rfNameNotText, "before"};
+        TableReadStatus = {};
+        TableReadStatus.reason = rfNameNotText;
+        TableReadStatus.detail = "before";
         EXPECT_FALSE(readBody(body, t)) << body;
         EXPECT_FALSE(t.Active()) << body;
         EXPECT_EQ(TableReadStatus.reason, 7);

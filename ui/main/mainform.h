@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldtype.h"
+#include "version.h"
 
 #include <QMainWindow>
 
@@ -37,7 +38,7 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    static constexpr const char *kTitle = "ZEM Editor 1.5.1";
+    static constexpr const char *kTitle = kProductTitle;
 
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;

@@ -1,5 +1,7 @@
 #include "prompter.h"
 
+#include "version.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -38,7 +40,7 @@ bool askDeleteRecord(Prompter &prompter, QWidget *parent)
 QString applicationTitle()
 {
     const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("ZEM Editor") : name;
+    return name.isEmpty() ? QString::fromLatin1(kProductName) : name;
 }
 
 } // namespace zem
