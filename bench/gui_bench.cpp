@@ -51,6 +51,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure shows as soon as it is measured
     if (argc < 2) {
         std::fprintf(stderr, "usage: gui_bench FILE.zem\n");
         return 64;
@@ -91,6 +92,10 @@ int main(int argc, char *argv[])
 
     for (const char *column : {"Name", "Price"}) {
         const int entry = form.cbSort->findText(QLatin1String(column));
+        if (entry < 0) {
+            std::printf("sort %-6s skipped: the table has no such column\n", column);
+            continue;
+        }
         form.cbSort->setCurrentIndex(entry);
         t.restart();
         form.cbSortChange();
@@ -112,6 +117,7 @@ int main(int argc, char *argv[])
         std::printf("sort %-6s step alone: %7.1f ms (back to own order %.1f ms)\n", column, ms(t), own);
     }
 
+    if (!table.FindField(QStringLiteral("Price")) || table.RecordCount() == 0) return 0;
     table.First();
     t.restart();
     table.Edit();

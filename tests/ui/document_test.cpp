@@ -257,6 +257,20 @@ TEST_F(Document, NewWithABadRowKeepsTheShownDocument)
         EXPECT_EQ(cellText(0, 0), "v");
         EXPECT_EQ(form->CurrentFileName, good);
     }
+
+    // A kind typed as none of the four is text without a length limit, whatever its size
+    // cell says, so nothing typed into it is cut.
+    prompter->answer(QMessageBox::No);
+    newTable({{"T", "Text", "-5"}, {"U", "string", "3"}});
+    ASSERT_EQ(table().FieldCount(), 2);
+    for (int f = 0; f < 2; ++f) {
+        EXPECT_EQ(table().Fields(f).DataType(), FieldType::ftWideString);
+        EXPECT_EQ(table().Fields(f).Size(), 0);
+    }
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_Down); // a first record
+    typeIntoCell(0, 1, "longer than three");
+    EXPECT_EQ(cellText(0, 1), "longer than three");
 }
 
 TEST_F(Document, AFailedSaveShowsTheErrorAndKeepsTheDocument)

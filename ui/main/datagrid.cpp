@@ -206,7 +206,9 @@ void DataGrid::moveField(int, int oldVisual, int newVisual)
     widths.insert(widths.begin() + newVisual, moved);
     const int row = currentIndex().row();
     run([&] { t->MoveField(oldVisual, newVisual); });
+    header->setUpdatesEnabled(false); // one repaint, not one a column
     for (int c = 0; c < header->count() && c < static_cast<int>(widths.size()); ++c) setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    header->setUpdatesEnabled(true);
     if (row >= 0) setCurrentIndex(model_->index(row, newVisual));
     movingSection_ = false;
 }

@@ -335,9 +335,14 @@ void TMainForm::FormResize()
     double total = 0;
     for (int c = 0; c < columns; ++c) total += dbgZEM->columnWidth(c);
     const double factor = dbgZEM->viewport()->width() / (total + 20.0);
+    // A header that updates after every section it resizes costs quadratic time on a wide
+    // table; it repaints once afterwards.
+    QHeaderView *header = dbgZEM->horizontalHeader();
+    header->setUpdatesEnabled(false);
     // std::lrint rounds an exact half to the even neighbour in the default rounding mode.
     for (int c = 0; c < columns; ++c)
         dbgZEM->setColumnWidth(c, static_cast<int>(std::lrint(dbgZEM->columnWidth(c) * factor)));
+    header->setUpdatesEnabled(true);
     ResizeLock = false;
 }
 
