@@ -2,6 +2,7 @@
 
 #include "tabledefinition.h"
 
+#include "bytescan.h"
 #include "codepage.h"
 #include "memtable.h"
 #include "textpool.h"
@@ -28,7 +29,20 @@ TableReadStatusRecord TableReadStatus;
 
 namespace {
 
+// Bytes parsed between two progress reports.
 constexpr qint64 kProgressStep = qint64{1} << 23;
+
+// Sizing the item lists from a sample of the body instead of counting every comma.
+constexpr std::size_t kCapacitySample = std::size_t{1} << 22; // bytes of the body sampled
+constexpr double kCapacityMargin = 1.02;                      // a little over the sample's rate
+
+// A text column's size: the longest text plus this; a column of nulls only gets it too.
+constexpr std::size_t kTextSizeSlack = 16;
+constexpr std::size_t kMaxFieldSize = 0x7FFFFFFF; // sizes are ints
+constexpr std::size_t kNullTextLength = 4;        // a null counts as the text "null" in a text column
+
+// Rows built between two progress reports.
+constexpr std::size_t kRowsPerReport = 0x10000;
 
 std::uint64_t packSpan(std::size_t offset, std::size_t length)
 {
@@ -79,28 +93,10 @@ constexpr std::array<ByteClass, 256> makeClasses()
 }
 constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 
-// First position from 'from' holding the quote or a backslash, eight bytes at a time.
+// First position from 'from' holding the quote or a backslash.
 std::size_t findQuoteOrBackslash(const char *p, std::size_t from, std::size_t end, char quote)
 {
-    std::size_t i = from;
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101ull;
-        constexpr std::uint64_t highs = 0x8080808080808080ull;
-        const std::uint64_t q = ones * static_cast<unsigned char>(quote);
-        const std::uint64_t b = ones * static_cast<unsigned char>('\\');
-        while (i + 8 <= end) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            const std::uint64_t x = word ^ q;
-            const std::uint64_t y = word ^ b;
-            // A zero byte in x or y marks a match; the lowest marked byte is exact.
-            const std::uint64_t hit = (((x - ones) & ~x) | ((y - ones) & ~y)) & highs;
-            if (hit) return i + static_cast<std::size_t>(std::countr_zero(hit) >> 3);
-            i += 8;
-        }
-    }
-    while (i < end && p[i] != quote && p[i] != '\\') ++i;
-    return i;
+    return bytescan::findAny(p, from, end, {quote, '\\'});
 }
 
 // Optional sign, digits, optional point and digits, optional exponent with at least one
@@ -216,9 +212,9 @@ ReadOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
     // would cost another pass over the file.
     {
         const std::size_t bodySize = bodyEnd - bodyBegin;
-        const std::size_t sample = std::min<std::size_t>(bodySize, std::size_t{1} << 22);
+        const std::size_t sample = std::min<std::size_t>(bodySize, kCapacitySample);
         const auto commas = static_cast<std::size_t>(std::count(buf + bodyBegin, buf + bodyBegin + sample, ','));
-        const double estimate = sample == 0 ? 1.0 : static_cast<double>(commas) * 1.02 * static_cast<double>(bodySize) / static_cast<double>(sample);
+        const double estimate = sample == 0 ? 1.0 : static_cast<double>(commas) * kCapacityMargin * static_cast<double>(bodySize) / static_cast<double>(sample);
         const std::size_t hint = std::min(static_cast<std::size_t>(estimate) + 16, bodySize / 2 + 2);
         items.spans.reserve(hint);
         items.kinds.reserve(hint);
@@ -360,7 +356,7 @@ void InferColumnTypes(const TableItems &items, TFieldTypeArray &columnKinds, TIn
         if (!null) raise(longest[column], text.size());
         FieldType &columnKind = columnKinds[column];
         if (columnKind == FieldType::ftWideString) {
-            if (null) sizes[column] = std::max<std::size_t>(sizes[column], 4);
+            if (null) sizes[column] = std::max(sizes[column], kNullTextLength);
             else raise(sizes[column], text.size());
         }
         if (columnKind == FieldType::ftUnknown) {
@@ -375,10 +371,10 @@ void InferColumnTypes(const TableItems &items, TFieldTypeArray &columnKinds, TIn
     for (std::size_t c = 0; c < n; ++c) {
         if (columnKinds[c] == FieldType::ftUnknown) {
             columnKinds[c] = FieldType::ftWideString;
-            sizes[c] = 16;
+            sizes[c] = kTextSizeSlack;
         }
-        if (columnKinds[c] == FieldType::ftWideString) sizes[c] += 16;
-        columnSizes[c] = static_cast<int>(std::min<std::size_t>(sizes[c], 0x7FFFFFFF));
+        if (columnKinds[c] == FieldType::ftWideString) sizes[c] += kTextSizeSlack;
+        columnSizes[c] = static_cast<int>(std::min(sizes[c], kMaxFieldSize));
     }
 }
 
@@ -390,9 +386,17 @@ QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 l
     // A pipe or a device has no size to check first, so it is read in pieces and refused as
     // soon as it passes the limit, before it can take all memory.
     constexpr qint64 kPiece = qint64{1} << 24;
-    if (!device.isSequential() && device.size() >= limit) throw tooLarge();
     QByteArray bytes;
-    if (!device.isSequential()) bytes.reserve(device.size());
+    if (!device.isSequential()) {
+        // A file of known size is read straight into one buffer; should it grow meanwhile,
+        // the rest follows in pieces as from a pipe.
+        const qint64 size = device.size() - device.pos();
+        if (size >= limit) throw tooLarge();
+        bytes.resize(size);
+        qint64 got = 0;
+        for (qint64 n = 0; got < size && (n = device.read(bytes.data() + got, size - got)) > 0;) got += n;
+        bytes.truncate(got);
+    }
     for (;;) {
         const QByteArray piece = device.read(std::min(kPiece, limit - bytes.size()));
         if (piece.isEmpty()) break;
@@ -475,7 +479,7 @@ ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &
     std::size_t textBytes = 0;
     std::size_t i = n;
     for (std::size_t row = 0; row < rows; ++row) {
-        if (progress && (row & 0xFFFF) == 0)
+        if (progress && row % kRowsPerReport == 0)
             progress(static_cast<qint64>(row), static_cast<qint64>(rows));
         for (std::size_t c = 0; c < n; ++c, ++i) {
             ColumnData &column = columns[c];

@@ -1,5 +1,7 @@
 #include "tablefilewriter.h"
 
+#include "bytescan.h"
+
 #include "codepage.h"
 #include "memtable.h"
 #include "numbertext.h"
@@ -20,30 +22,10 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 std::string_view view(const QByteArray &bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 
 // First position from 'from' that needs escaping: a backslash, CR, LF or the quote's
-// first byte. Eight bytes at a time, since most texts need no escape at all.
+// first byte. Most texts need no escape at all.
 std::size_t findSpecial(const char *p, std::size_t from, std::size_t end, char quote)
 {
-    std::size_t i = from;
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101ull;
-        constexpr std::uint64_t highs = 0x8080808080808080ull;
-        const std::uint64_t targets[] = {ones * static_cast<unsigned char>('\\'), ones * static_cast<unsigned char>('\r'),
-                                         ones * static_cast<unsigned char>('\n'), ones * static_cast<unsigned char>(quote)};
-        while (i + 8 <= end) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            std::uint64_t hit = 0;
-            for (const std::uint64_t t : targets) {
-                const std::uint64_t x = word ^ t;
-                hit |= (x - ones) & ~x;
-            }
-            hit &= highs;
-            if (hit) return i + static_cast<std::size_t>(std::countr_zero(hit) >> 3);
-            i += 8;
-        }
-    }
-    while (i < end && p[i] != '\\' && p[i] != '\r' && p[i] != '\n' && p[i] != quote) ++i;
-    return i;
+    return bytescan::findAny(p, from, end, {'\\', '\r', '\n', quote});
 }
 
 void appendQuoted(std::string &out, std::string_view text, std::string_view quote)

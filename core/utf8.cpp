@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include "bytescan.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -10,22 +12,11 @@ std::optional<std::size_t> findInvalid(std::string_view bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
-    constexpr std::uint64_t highBits = 0x8080808080808080ull;
     std::size_t i = 0;
     while (i < n) {
-        // Most of a table file is ASCII: skip eight bytes at a time, and in a mixed word
-        // jump straight to its first non-ASCII byte.
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            const std::uint64_t high = word & highBits;
-            if (high == 0) { i += 8; continue; }
-            if constexpr (std::endian::native == std::endian::little) i += static_cast<std::size_t>(std::countr_zero(high) >> 3);
-            else i += static_cast<std::size_t>(std::countl_zero(high) >> 3);
-        } else if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
+        // Most of a table file is ASCII: jump straight to the next non-ASCII byte.
+        i = bytescan::findNonAscii(p, i, n);
+        if (i == n) break;
         const unsigned char b = p[i];
         std::size_t len;
         unsigned char lo = 0x80, hi = 0xBF;

@@ -2,6 +2,8 @@
 
 #include "version.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -25,7 +27,11 @@ QMessageBox::StandardButton QtPrompter::message(QWidget *parent, Icon icon, cons
 
 QString QtPrompter::runFileDialog(QFileDialog &dialog)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const int result = dialog.exec();
+    // The name box's completion list can outlive the dialog when Enter accepts it.
+    for (QCompleter *completer : dialog.findChildren<QCompleter *>())
+        if (completer->popup()) completer->popup()->hide();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
 
