@@ -86,3 +86,31 @@ TEST_F(Sorting, EditsArePostedFirstAndLandInTheirSortedPlace)
     EXPECT_EQ(names(), QStringList({"b", "y", "z"}));
     EXPECT_EQ(table().RecordCount(), 3);
 }
+
+// Qt's model checker watches the grid's model (fatal on a breach) through every kind of
+// change in a sorted view, and then a switch to another table.
+TEST_F(Sorting, TheGridsModelKeepsQtsContractInASortedView)
+{
+    choose(1); // by Name: a, b, c
+    grid().setFocus();
+    grid().setCurrentIndex(grid().model()->index(1, 0));
+    QTest::keyClick(&grid(), Qt::Key_Insert);          // a new row before b
+    typeIntoCell(1, 0, "z");
+    QTest::keyClick(&grid(), Qt::Key_Up);              // posted: moves to the end
+    EXPECT_EQ(QStringList({cellText(0, 0), cellText(1, 0), cellText(2, 0), cellText(3, 0)}), QStringList({"a", "b", "c", "z"}));
+    typeIntoCell(3, 0, "0");                           // an edit that moves to the top
+    QTest::keyClick(&grid(), Qt::Key_Up);
+    EXPECT_EQ(cellText(0, 0), "0");
+    grid().setCurrentIndex(grid().model()->index(3, 0));
+    QTest::keyClick(&grid(), Qt::Key_Down);            // append, then cancel it
+    EXPECT_EQ(grid().model()->rowCount(), 5);
+    QTest::keyClick(&grid(), Qt::Key_Escape);
+    EXPECT_EQ(grid().model()->rowCount(), 4);
+    prompter->answer(QMessageBox::Ok);
+    QTest::keyClick(&grid(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(table().RecordCount(), 3);
+    QTest::mouseClick(form->sbDirDesc, Qt::LeftButton);
+    prompter->answer(QMessageBox::No);
+    newTable({{"Other", "Number", "-----"}});
+    EXPECT_EQ(grid().model()->columnCount(), 1);
+}
