@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "datamodule.h"
+#include "edittabledialog.h"
 #include "mainform.h"
 #include "newtabledialog.h"
 #include "textinputdialog.h"
@@ -14,8 +15,9 @@ ApplicationWindows CreateApplicationWindows()
     windows.dm1 = new Tdm1(windows.MainForm.get());
     windows.MainForm->ConnectDataModule(windows.dm1);
     windows.fmNewTable = new TfmNewTable(windows.MainForm.get());
+    windows.fmEditTable = new TfmEditTable(windows.MainForm.get());
     windows.fmTextInput = new TfmTextInput(windows.MainForm.get());
-    windows.MainForm->SetDialogs(windows.fmNewTable, windows.fmTextInput);
+    windows.MainForm->SetDialogs(windows.fmNewTable, windows.fmEditTable, windows.fmTextInput);
     return windows;
 }
 

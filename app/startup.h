@@ -5,6 +5,7 @@
 namespace zem {
 
 class TMainForm;
+class TfmEditTable;
 class TfmNewTable;
 class TfmTextInput;
 class Tdm1;
@@ -16,6 +17,7 @@ struct ApplicationWindows
     std::unique_ptr<TMainForm> MainForm;
     Tdm1 *dm1 = nullptr;
     TfmNewTable *fmNewTable = nullptr;
+    TfmEditTable *fmEditTable = nullptr;
     TfmTextInput *fmTextInput = nullptr;
 };
 

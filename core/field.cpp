@@ -1,5 +1,7 @@
 #include "field.h"
 
+#include "fieldtext.h"
+
 #include "memtable.h"
 #include "numbertext.h"
 #include "textpool.h"
@@ -15,17 +17,6 @@ namespace {
 
 const QString kTrue = QStringLiteral("Wahr");
 const QString kFalse = QStringLiteral("Falsch");
-
-// Cuts to at most size UTF-16 code units without splitting a surrogate pair, so the cut
-// text stays valid Unicode. A text field of size 0 has no limit: a table defined with it
-// (a size typed as 0, or a kind typed by hand) keeps what the user types.
-QString cutText(const QString &text, int size)
-{
-    if (size <= 0 || text.size() <= size) return text;
-    qsizetype n = size;
-    if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
-    return text.left(n);
-}
 
 std::int32_t parseInteger(const QString &text)
 {
@@ -131,13 +122,13 @@ QString Field::AsStringPrefix(int maxUnits, bool *truncated) const
             bytes = bytes.substr(0, end);
             *truncated = true;
             text = utf8::toQString(bytes);
-            if (text.size() > maxUnits) text = cutText(text, maxUnits);
+            if (text.size() > maxUnits) text = cutToSize(text, maxUnits);
             return text;
         }
         text = utf8::toQString(bytes);
     }
     *truncated = text.size() > maxUnits;
-    if (*truncated) text = cutText(text, maxUnits);
+    if (*truncated) text = cutToSize(text, maxUnits);
     return text;
 }
 
@@ -207,7 +198,7 @@ void Field::SetAsString(const QString &value)
     default: {
         CellBuffer &b = writableBuffer();
         b.null = false;
-        b.text = cutText(value, size_);
+        b.text = cutToSize(value, size_);
         table_->recordChanged(table_->RecNo());
     }
     }

@@ -4,6 +4,8 @@
 #include "numbertext.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace zem {
 
@@ -12,14 +14,22 @@ namespace {
 const QString kTrueText = QStringLiteral("true");
 const QString kFalseText = QStringLiteral("false");
 
-// Characters with codes up to the blank are dropped from both ends.
-QString trimControls(const QString &text)
+bool isAscii(std::string_view text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start).unicode() <= 32) ++start;
-    while (end > start && text.at(end - 1).unicode() <= 32) --end;
-    return text.mid(start, end - start);
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool equalsAsciiIgnoringCase(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -57,6 +67,54 @@ bool truthFromText(const QString &text)
 
 double numberFromText(const QString &text) { return parseDecimal(text.trimmed()).value_or(0.0); }
 
+QString cutToSize(const QString &text, int size)
+{
+    if (size <= 0 || text.size() <= size) return text;
+    qsizetype n = size;
+    if (text.at(n - 1).isHighSurrogate()) --n;
+    return text.left(n);
+}
+
+namespace convert {
+
+double textToNumber(std::string_view utf8)
+{
+    std::string text(utf8);
+    if (const auto comma = text.find(','); comma != std::string::npos) text[comma] = '.';
+    if (!isAscii(text)) return numberFromText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    // ASCII: the blanks typed text may have around a number, as QString::trimmed drops them.
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::string_view view(text);
+    while (!view.empty() && blank(view.front())) view.remove_prefix(1);
+    while (!view.empty() && blank(view.back())) view.remove_suffix(1);
+    return parseDecimal(view).value_or(0.0);
+}
+
+bool textToTruth(std::string_view utf8)
+{
+    // Bytes up to the blank are exactly the characters up to the blank in UTF-8, and no
+    // other character lower-cases to one of the false words' ASCII letters.
+    while (!utf8.empty() && static_cast<unsigned char>(utf8.front()) <= 32) utf8.remove_prefix(1);
+    while (!utf8.empty() && static_cast<unsigned char>(utf8.back()) <= 32) utf8.remove_suffix(1);
+    return !(utf8.empty() || equalsAsciiIgnoringCase(utf8, "false") || equalsAsciiIgnoringCase(utf8, "f") || utf8 == "0");
+}
+
+bool numberToInteger(double value, std::int32_t &out)
+{
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) return false;
+    out = static_cast<std::int32_t>(rounded);
+    return true;
+}
+
+std::string numberToText(double value) { return formatNumber(value); }
+
+std::string_view truthToText(bool value) { return value ? "true" : "false"; }
+
+std::string integerToText(std::int32_t value) { return std::to_string(value); }
+
+} // namespace convert
+
 void storeTypedText(Field &field, const QString &text)
 {
     switch (field.DataType()) {
@@ -69,23 +127,38 @@ void storeTypedText(Field &field, const QString &text)
 
 void convertValue(const Field &source, Field &target)
 {
+    if (source.IsNull()) return;
+    const auto utf8 = [](const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); };
     const FieldType from = source.DataType();
-    switch (target.DataType()) {
-    case FieldType::ftWideString: target.SetAsString(displayText(source)); break;
-    case FieldType::ftFloat:
-        if (from == FieldType::ftWideString) {
-            QString text = source.AsString();
-            if (const qsizetype comma = text.indexOf(u','); comma >= 0) text[comma] = u'.';
-            target.SetAsFloat(numberFromText(text));
-        } else {
-            target.SetAsFloat(source.AsFloat());
+    const FieldType to = target.DataType();
+    if (from == FieldType::ftWideString) {
+        const QByteArray text = source.AsString().toUtf8();
+        const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
+        switch (to) {
+        case FieldType::ftWideString: target.SetAsString(source.AsString()); break;
+        case FieldType::ftFloat: target.SetAsFloat(convert::textToNumber(bytes)); break;
+        case FieldType::ftBoolean: target.SetAsBoolean(convert::textToTruth(bytes)); break;
+        case FieldType::ftInteger:
+            if (std::int32_t i = 0; convert::numberToInteger(convert::textToNumber(bytes), i)) target.SetAsInteger(i);
+            break;
+        default: break;
         }
+        return;
+    }
+    const double number = from == FieldType::ftBoolean ? (source.AsBoolean() ? 1.0 : 0.0)
+                        : from == FieldType::ftInteger ? source.AsInteger() : source.AsFloat();
+    switch (to) {
+    case FieldType::ftWideString:
+        if (from == FieldType::ftBoolean) target.SetAsString(utf8(std::string(convert::truthToText(source.AsBoolean()))));
+        else if (from == FieldType::ftInteger) target.SetAsString(utf8(convert::integerToText(source.AsInteger())));
+        else target.SetAsString(utf8(convert::numberToText(number)));
         break;
-    case FieldType::ftBoolean:
-        if (from == FieldType::ftWideString) target.SetAsBoolean(truthFromText(trimControls(source.AsString())));
-        else target.SetAsBoolean(source.AsBoolean());
+    case FieldType::ftFloat: target.SetAsFloat(number); break;
+    case FieldType::ftBoolean: target.SetAsBoolean(from == FieldType::ftBoolean ? source.AsBoolean() : number != 0); break;
+    case FieldType::ftInteger:
+        if (std::int32_t i = 0; convert::numberToInteger(number, i)) target.SetAsInteger(i);
         break;
-    default: break; // the rebuild makes no whole-number columns
+    default: break;
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <string_view>
+
 namespace zem {
 
 class Field;
@@ -27,10 +30,27 @@ bool truthFromText(const QString &text);
 // Text as a number with a point, 0 when it is none.
 double numberFromText(const QString &text);
 
+// Cuts to at most size UTF-16 code units without splitting a surrogate pair, so the cut
+// text stays valid Unicode. Size 0 means no limit.
+QString cutToSize(const QString &text, int size);
+
+// The conversions between kinds when a table is rebuilt, value by value. Texts come as
+// UTF-8 (as the table stores them).
+namespace convert {
+// Text to number: the first "," becomes ".", then as typed text; 0 when no number.
+double textToNumber(std::string_view utf8);
+// Text to truth value: characters up to the blank dropped from both ends, then as typed.
+bool textToTruth(std::string_view utf8);
+// A whole number from a number, rounded to the nearest; none beyond the 32-bit range.
+bool numberToInteger(double value, std::int32_t &out);
+// The texts of the other kinds: the display texts.
+std::string numberToText(double value);
+std::string_view truthToText(bool value);
+std::string integerToText(std::int32_t value);
+} // namespace convert
+
 // Stores the non-null value of source into target, converted from source's kind to
-// target's: text to number replaces the first "," by "." first; text to truth value
-// drops characters up to the blank from both ends first; numbers and truth values to
-// text take their display text; a number is true when not 0; a truth value is 1 or 0.
+// target's by the functions above; a text is cut to the target's size.
 void convertValue(const Field &source, Field &target);
 
 } // namespace zem

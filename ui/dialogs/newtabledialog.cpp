@@ -1,5 +1,7 @@
 #include "newtabledialog.h"
 
+#include "kindsizeboxes.h"
+
 #include "updown.h"
 
 #include <QComboBox>
@@ -16,7 +18,6 @@ namespace zem {
 namespace {
 
 const QString kString = kindText(FieldType::ftWideString);
-const QString kNoSize = QStringLiteral("-----");
 const QString kDefaultSize = QStringLiteral("32");
 
 } // namespace
@@ -64,16 +65,9 @@ TfmNewTable::TfmNewTable(QWidget *parent) : QDialog(parent)
     sgFields->setSelectionMode(QAbstractItemView::ContiguousSelection);
     sgFields->setTabKeyNavigation(true);
 
-    cbTypes = new QComboBox(this);
-    cbTypes->setObjectName(QStringLiteral("cbTypes"));
-    cbTypes->addItems({kString, kindText(FieldType::ftFloat), kindText(FieldType::ftBoolean)});
-    cbTypes->setCurrentIndex(0);
-    cbTypes->hide();
-    cbSize = new QComboBox(this);
-    cbSize->setObjectName(QStringLiteral("cbSize"));
-    cbSize->addItems({"0", "1", "2", "4", "8", "16", "32", "64", "128", "256", "512", "1024", "2048", "4096"});
-    cbSize->setCurrentIndex(-1);
-    cbSize->hide();
+    boxes_ = new KindSizeBoxes(this, sgFields, 1, 2);
+    cbTypes = boxes_->types();
+    cbSize = boxes_->sizes();
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -89,11 +83,7 @@ TfmNewTable::TfmNewTable(QWidget *parent) : QDialog(parent)
     connect(leFieldCount, &QLineEdit::textChanged, this, &TfmNewTable::leFieldCountChange);
     connect(sgFields, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { if (row >= 0 && column >= 0) sgFieldsSelectCell(column, row + 1); });
-    connect(cbTypes, &QComboBox::activated, this, &TfmNewTable::cbTypesChange);
-    connect(cbSize, &QComboBox::activated, this, &TfmNewTable::cbSizeChange);
     leFieldCount->installEventFilter(this);
-    cbTypes->installEventFilter(this);
-    cbSize->installEventFilter(this);
 
     FormCreate();
 }
@@ -112,25 +102,11 @@ void TfmNewTable::FormCreate()
 
 int TfmNewTable::RowCount() const { return sgFields->rowCount() + 1; }
 
-QString TfmNewTable::Cell(int column, int row) const
-{
-    if (row == 0) {
-        const QTableWidgetItem *header = sgFields->horizontalHeaderItem(column);
-        return header ? header->text() : QString();
-    }
-    const QTableWidgetItem *item = sgFields->item(row - 1, column);
-    return item ? item->text() : QString();
-}
+QString TfmNewTable::Cell(int column, int row) const { return boxes_->cell(column, row); }
 
-void TfmNewTable::SetCell(int column, int row, const QString &text)
-{
-    if (row == 0) {
-        if (QTableWidgetItem *header = sgFields->horizontalHeaderItem(column)) header->setText(text);
-        return;
-    }
-    if (QTableWidgetItem *item = sgFields->item(row - 1, column)) item->setText(text);
-    else sgFields->setItem(row - 1, column, new QTableWidgetItem(text));
-}
+void TfmNewTable::SetCell(int column, int row, const QString &text) { boxes_->setCell(column, row, text); }
+
+bool TfmNewTable::CellEditing() const { return boxes_->cellEditing(); }
 
 std::vector<FieldRow> TfmNewTable::FieldRows() const
 {
@@ -139,15 +115,7 @@ std::vector<FieldRow> TfmNewTable::FieldRows() const
     return rows;
 }
 
-int TfmNewTable::currentRow() const { return sgFields->currentRow() + 1; }
-
-void TfmNewTable::setCellEditing(bool on)
-{
-    cellEditing_ = on;
-    sgFields->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                       QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
-                                 : QAbstractItemView::NoEditTriggers);
-}
+void TfmNewTable::setCellEditing(bool on) { boxes_->setCellEditing(on); }
 
 void TfmNewTable::leFieldCountChange()
 {
@@ -160,82 +128,19 @@ void TfmNewTable::leFieldCountChange()
     SetCell(2, n, kDefaultSize);
 }
 
-void TfmNewTable::sgFieldsSelectCell(int column, int row)
-{
-    const QRect cell = sgFields->visualRect(sgFields->model()->index(row - 1, column));
-    switch (column) {
-    case 0:
-        cbTypes->hide();
-        cbSize->hide();
-        setCellEditing(true);
-        break;
-    case 1: {
-        setCellEditing(true);
-        cbTypes->show();
-        const int item = cbTypes->findText(Cell(1, row));
-        cbTypes->setCurrentIndex(item < 0 ? 0 : item);
-        PlaceTypesBox(cell);
-        break;
-    }
-    case 2:
-        PlaceSizeBox(cell);
-        if (Cell(1, row) != kString) {
-            cbSize->hide();
-            setCellEditing(false);
-            SetCell(2, row, kNoSize);
-        } else {
-            cbSize->show();
-            setCellEditing(true);
-            if (Cell(2, row) == kNoSize) {
-                cbSize->setCurrentIndex(cbSize->findText(kDefaultSize));
-                SetCell(2, row, kDefaultSize);
-            } else {
-                cbSize->setCurrentIndex(cbSize->findText(Cell(2, row)));
-            }
-        }
-        break;
-    default: break;
-    }
-}
+void TfmNewTable::sgFieldsSelectCell(int column, int row) { boxes_->selectCell(column, row); }
 
-void TfmNewTable::placeBox(QComboBox *box, const QRect &cell)
-{
-    const QPoint topLeft = sgFields->viewport()->mapTo(this, cell.topLeft());
-    const QPoint bottomRight = sgFields->viewport()->mapTo(this, cell.bottomRight() + QPoint(1, 1));
-    // A drop-down list keeps its own height: only the cell's left, top and width count.
-    box->setGeometry(topLeft.x(), topLeft.y(), bottomRight.x() - topLeft.x(), box->sizeHint().height());
-    box->raise();
-}
+void TfmNewTable::PlaceTypesBox(const QRect &cell) { boxes_->placeBox(cbTypes, cell); }
+void TfmNewTable::PlaceSizeBox(const QRect &cell) { boxes_->placeBox(cbSize, cell); }
 
-void TfmNewTable::PlaceTypesBox(const QRect &cell) { placeBox(cbTypes, cell); }
-void TfmNewTable::PlaceSizeBox(const QRect &cell) { placeBox(cbSize, cell); }
-
-void TfmNewTable::cbTypesChange()
-{
-    cbSize->hide();
-    const int row = currentRow();
-    if (row < 1) return;
-    SetCell(1, row, cbTypes->currentText());
-    SetCell(2, row, cbTypes->currentText() == kString ? kDefaultSize : kNoSize);
-}
-
-void TfmNewTable::cbSizeChange()
-{
-    cbTypes->hide();
-    const int row = currentRow();
-    if (row < 1) return;
-    SetCell(2, row, Cell(1, row) == kString ? cbSize->currentText() : kNoSize);
-}
-
-void TfmNewTable::cbTypesEnter() { cbSize->hide(); }
-void TfmNewTable::cbSizeEnter() { cbTypes->hide(); }
+void TfmNewTable::cbTypesChange() { boxes_->typesChanged(); }
+void TfmNewTable::cbSizeChange() { boxes_->sizeChanged(); }
+void TfmNewTable::cbTypesEnter() { boxes_->typesEntered(); }
+void TfmNewTable::cbSizeEnter() { boxes_->sizeEntered(); }
 
 bool TfmNewTable::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == cbTypes) cbTypesEnter();
-        else if (watched == cbSize) cbSizeEnter();
-    } else if (watched == leFieldCount && event->type() == QEvent::KeyPress) {
+    if (watched == leFieldCount && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             udFieldCount->stepBy(key == Qt::Key_Up ? 1 : -1);

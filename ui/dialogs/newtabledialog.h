@@ -15,6 +15,7 @@ class QTableWidget;
 
 namespace zem {
 
+class KindSizeBoxes;
 class UpDown;
 
 // The dialog that defines a new table's fields. It only collects texts; New reads them.
@@ -31,7 +32,7 @@ public:
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString &text);
     std::vector<FieldRow> FieldRows() const;
-    bool CellEditing() const { return cellEditing_; }
+    bool CellEditing() const;
 
     QFrame *Panel1;
     QLabel *lFieldCount;
@@ -57,11 +58,9 @@ protected:
 private:
     void PlaceTypesBox(const QRect &cell);
     void PlaceSizeBox(const QRect &cell);
-    void placeBox(QComboBox *box, const QRect &cell);
     void setCellEditing(bool on);
-    int currentRow() const;
 
-    bool cellEditing_ = true;
+    KindSizeBoxes *boxes_;
 };
 
 } // namespace zem

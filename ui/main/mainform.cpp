@@ -127,7 +127,8 @@ void TMainForm::buildActions()
     actSave = makeAction("actSave", "&Speichern", "File", false, &TMainForm::actSaveExecute);
     actSaveAs = makeAction("actSaveAs", "Speichern &unter...", "File", false, &TMainForm::actSaveAsExecute);
     // Commands whose work comes with later features exist already, with their states.
-    actChangeTableStructure = makeAction("actChangeTableStructure", "&Tabellenstruktur ändern...", "Edit", false, nullptr);
+    actChangeTableStructure = makeAction("actChangeTableStructure", "&Tabellenstruktur ändern...", "Edit", false,
+                                         &TMainForm::actChangeTableStructureExecute);
     actCSVImport = makeAction("actCSVImport", "Import CSV", "File", true, nullptr);
     actCSVExport = makeAction("actCSVExport", "Export CSV", "File", false, nullptr);
     actExit = makeAction("actExit", "&Beenden", "File", true, &TMainForm::actExitExecute);
@@ -290,9 +291,10 @@ void TMainForm::ConnectDataModule(Tdm1 *dm)
     DBNTable->SetDataSource(dm->dsZEM);
 }
 
-void TMainForm::SetDialogs(TfmNewTable *newTable, TfmTextInput *textInput)
+void TMainForm::SetDialogs(TfmNewTable *newTable, TfmEditTable *editTable, TfmTextInput *textInput)
 {
     newTableDialog_ = newTable;
+    editTableDialog_ = editTable;
     textInputDialog_ = textInput;
 }
 

@@ -27,6 +27,7 @@ class DataGrid;
 class Field;
 class MemTable;
 class Prompter;
+class TfmEditTable;
 class TfmNewTable;
 class TfmTextInput;
 class Tdm1;
@@ -45,7 +46,7 @@ public:
 
     // Wiring done by start-up once the data module and the dialogs exist.
     void ConnectDataModule(Tdm1 *dm);
-    void SetDialogs(TfmNewTable *newTable, TfmTextInput *textInput);
+    void SetDialogs(TfmNewTable *newTable, TfmEditTable *editTable, TfmTextInput *textInput);
     void SetPrompter(std::unique_ptr<Prompter> prompter);
     Prompter &prompter() const { return *prompter_; }
 
@@ -120,6 +121,10 @@ public:
     void actSaveAsExecute();
     void cbCodingChange();
 
+    // Restructuring: the column list edited in its dialog, the table rebuilt into the data
+    // module's other table.
+    void actChangeTableStructureExecute();
+
     // Cells of the grid.
     QString FieldGetText(const Field &field) const;
     void FieldSetText(Field &field, const QString &text) const;
@@ -152,6 +157,8 @@ private:
                                 int x);
     void enableDocumentCommands(bool fromFile);
     void hideGrid();
+    // Gives the grid the data source again, with the ellipsis buttons of the text columns.
+    void attachGrid();
     bool writeTable(const QString &fileName);
     // Save As without the document's new name: the chosen file, empty when nothing was saved.
     QString saveAs();
@@ -160,6 +167,7 @@ private:
 
     Tdm1 *dm_ = nullptr;
     TfmNewTable *newTableDialog_ = nullptr;
+    TfmEditTable *editTableDialog_ = nullptr;
     TfmTextInput *textInputDialog_ = nullptr;
     std::unique_ptr<Prompter> prompter_;
     bool closing_ = false;

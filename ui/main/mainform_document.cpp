@@ -69,7 +69,7 @@ void TMainForm::ShowDocument(bool fromFile)
 void TMainForm::BindTable()
 {
     dm_->dsZEM->SetDataSet(CurrentTable);
-    dbgZEM->SetDataSource(dm_->dsZEM);
+    attachGrid();
     cbSort->clear();
     cbSort->addItem(NoSortText);
     for (int i = 0; i < CurrentTable->FieldCount(); ++i) {
@@ -78,11 +78,18 @@ void TMainForm::BindTable()
         field.SetOnGetText([this](const Field &f) { return FieldGetText(f); });
         field.SetOnSetText([this](Field &f, const QString &text) { FieldSetText(f, text); });
     }
-    for (int i = 0; i < CurrentTable->FieldCount(); ++i) {
-        const Field &field = CurrentTable->Fields(i);
+    // Selecting the entry runs no sort: the list's handler answers only the user's choice.
+    cbSort->setCurrentIndex(0);
+}
+
+void TMainForm::attachGrid()
+{
+    dbgZEM->SetDataSource(dm_->dsZEM);
+    const MemTable *table = dm_->dsZEM->DataSet();
+    for (int i = 0; table && i < table->FieldCount(); ++i) {
+        const Field &field = table->Fields(i);
         if (field.DataType() == FieldType::ftWideString) dbgZEM->setEllipsis(&field, true);
     }
-    cbSort->setCurrentIndex(0);
 }
 
 void TMainForm::hideGrid()

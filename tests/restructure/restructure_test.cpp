@@ -1,0 +1,170 @@
+#include "fieldtext.h"
+#include "restructure.h"
+#include "tablehelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+// The cells of a table in its current order as the grid shows them, null as "<null>".
+std::vector<std::vector<QString>> shown(MemTable &table)
+{
+    std::vector<std::vector<QString>> rows;
+    for (table.First(); !table.Eof(); table.Next()) {
+        std::vector<QString> row;
+        for (int f = 0; f < table.FieldCount(); ++f)
+            row.push_back(table.Fields(f).IsNull() ? QStringLiteral("<null>") : displayText(table.Fields(f)));
+        rows.push_back(row);
+        if (table.RecNo() == table.RecordCount() - 1) break;
+    }
+    return rows;
+}
+
+QStringList names(const MemTable &table)
+{
+    QStringList out;
+    for (int f = 0; f < table.FieldCount(); ++f) out << table.Fields(f).FieldName();
+    return out;
+}
+
+class Restructure : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Truth values are given in the table's own text, Wahr and Falsch.
+        createTable(source, {{"Name", FieldType::ftWideString, 32}, {"Price", FieldType::ftFloat}, {"Paid", FieldType::ftBoolean}});
+        appendRecord(source, {"3,5", "2.5", "Wahr"});
+        appendRecord(source, {"1,234.5", "1E20", "Falsch"});
+        appendRecord(source, {" FALSE ", "0", std::nullopt});
+        appendRecord(source, {"f", std::nullopt, "Wahr"});
+        appendRecord(source, {"no", "-1", "Falsch"});
+        appendRecord(source, {"", "0.5", "Wahr"});
+        appendRecord(source, {std::nullopt, "3", "Falsch"});
+        appendRecord(source, {"abc", "4", "Wahr"});
+    }
+    std::vector<QString> column(int field)
+    {
+        std::vector<QString> out;
+        for (const auto &row : shown(target)) out.push_back(row[static_cast<std::size_t>(field)]);
+        return out;
+    }
+    MemTable source;
+    MemTable target;
+};
+
+} // namespace
+
+TEST_F(Restructure, ValuesConvertByKindAndNullsStayNull)
+{
+    RestructureTable(source, {{"Name", "AsNumber", "Number", "-----"}, {"Name", "Again", "Boolean", "-----"},
+                              {"Price", "PriceText", "String", "32"}, {"Paid", "PaidNumber", "Number", "-----"}},
+                     target);
+    EXPECT_EQ(names(target), QStringList({"AsNumber", "Again", "PriceText", "PaidNumber"}));
+    // The first row naming Name receives it; the second starts null.
+    EXPECT_EQ(column(0), (std::vector<QString>{"3.5", "0", "0", "0", "0", "0", "<null>", "0"}));
+    EXPECT_EQ(column(1), std::vector<QString>(8, "<null>"));
+    EXPECT_EQ(column(2), (std::vector<QString>{"2.5", "1E20", "0", "<null>", "-1", "0.5", "3", "4"}));
+    EXPECT_EQ(column(3), (std::vector<QString>{"1", "0", "<null>", "1", "0", "1", "0", "1"}));
+
+    MemTable third;
+    RestructureTable(target, {{"", "Fresh", "Boolean", "-----"}}, third);
+    EXPECT_EQ(third.RecordCount(), 0) << "no column survives: no records";
+}
+
+TEST_F(Restructure, TextBecomesTruthNumbersTruthAndTextIsCut)
+{
+    RestructureTable(source, {{"Name", "Truth", "Boolean", "-----"}, {"Price", "Truth2", "Boolean", "-----"},
+                              {"Name", "dup", "String", "5"}, {"Paid", "Four", "String", "4"}, {"Name", "Two", "String", "2"}},
+                     target);
+    EXPECT_EQ(column(0), (std::vector<QString>{"true", "true", "false", "false", "true", "false", "<null>", "true"}));
+    EXPECT_EQ(column(1), (std::vector<QString>{"true", "true", "false", "<null>", "true", "true", "true", "true"}));
+    EXPECT_EQ(column(3), (std::vector<QString>{"true", "fals", "<null>", "true", "fals", "true", "fals", "true"}));
+    EXPECT_EQ(target.Fields(4).Size(), 2);
+    EXPECT_EQ(target.FieldCount(), 5);
+    EXPECT_EQ(column(4), std::vector<QString>(8, "<null>")) << "Name already went to the first row";
+}
+
+TEST_F(Restructure, RowsOrderRenameDropAndAddColumns)
+{
+    RestructureTable(source, {{"Paid", "Paid", "Boolean", "-----"}, {"", "New", "String", "10"},
+                              {"Name", "Title", "String", "2"}, {"nosuch", "Ghost", "Number", "-----"}},
+                     target);
+    EXPECT_EQ(names(target), QStringList({"Paid", "New", "Title", "Ghost"}));
+    EXPECT_EQ(target.RecordCount(), 8);
+    EXPECT_EQ(shown(target)[0], (std::vector<QString>{"true", "<null>", "3,", "<null>"}));
+    EXPECT_EQ(shown(target)[2], (std::vector<QString>{"<null>", "<null>", " F", "<null>"}));
+    // The source keeps its records but no longer its definitions.
+    EXPECT_EQ(source.FieldDefs().Count(), 0);
+    EXPECT_EQ(source.RecordCount(), 8);
+}
+
+TEST_F(Restructure, TheSortedOrderBecomesTheOwnOrder)
+{
+    source.AddIndex("PriceIndex", "Price", IndexOption::ixDescending);
+    source.SetIndexName("PriceIndex");
+    source.First();
+    source.Edit();
+    source.Fields(1).SetAsFloat(-100); // pending: posted first, and sorted to the end
+    RestructureTable(source, {{"Price", "Price", "Number", "-----"}}, target);
+    EXPECT_EQ(column(0), (std::vector<QString>{"4", "3", "2.5", "0.5", "0", "-1", "-100", "<null>"}));
+    EXPECT_TRUE(target.IndexName().isEmpty());
+}
+
+TEST_F(Restructure, WholeNumbersKeepTheirValues)
+{
+    MemTable ints;
+    createTable(ints, {{"I", FieldType::ftInteger}});
+    for (int v : {7, 0, -3}) {
+        ints.Append();
+        ints.Fields(0).SetAsInteger(v);
+        ints.Post();
+    }
+    const struct { RestructureRow row; FieldType kind; std::vector<std::vector<QString>> cells; } cases[] = {
+        {{"I", "N", "Number", ""}, FieldType::ftFloat, {{"7"}, {"0"}, {"-3"}}},
+        {{"I", "S", "String", "1"}, FieldType::ftWideString, {{"7"}, {"0"}, {"-"}}},
+        {{"I", "B", "Boolean", ""}, FieldType::ftBoolean, {{"true"}, {"false"}, {"true"}}},
+        {{"I", "I", "Integer", ""}, FieldType::ftInteger, {{"7"}, {"0"}, {"-3"}}},
+    };
+    for (const auto &c : cases) {
+        MemTable out;
+        RestructureTable(ints, {c.row}, out);
+        EXPECT_EQ(out.Fields(0).DataType(), c.kind) << c.row.kind.toStdString();
+        EXPECT_EQ(shown(out), c.cells) << c.row.kind.toStdString();
+        // Back to a whole number: numbers round, truth values are 1 or 0, texts are read.
+        MemTable back;
+        RestructureTable(out, {{c.row.newName, "W", "Integer", ""}}, back);
+        EXPECT_EQ(shown(back), c.kind == FieldType::ftBoolean
+                                   ? (std::vector<std::vector<QString>>{{"1"}, {"0"}, {"1"}})
+                                   : c.kind == FieldType::ftWideString ? (std::vector<std::vector<QString>>{{"7"}, {"0"}, {"0"}})
+                                                                       : c.cells);
+    }
+}
+
+TEST_F(Restructure, ARefusedColumnListChangesNeitherTable)
+{
+    createTable(target, {{"Old", FieldType::ftFloat}});
+    appendRecord(target, {"1"});
+    const struct { std::vector<RestructureRow> rows; const char *message; } cases[] = {
+        {{{"Name", "A", "String", "5"}, {"Price", "a", "Number", ""}}, "The field name \"a\" is used twice (fields 1 and 2)."},
+        {{{"Name", "", "String", "5"}}, "Field 1 has no name."},
+        {{{"Name", "A", "String", "-1"}}, "The size \"-1\" of field \"A\" is not a whole number of 0 or more."},
+        {{{"Name", "A", "String", "x"}}, "The size \"x\" of field \"A\" is not a whole number of 0 or more."},
+    };
+    for (const auto &c : cases) {
+        try {
+            RestructureTable(source, c.rows, target);
+            ADD_FAILURE() << c.message;
+        } catch (const ZemError &error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+        EXPECT_EQ(names(source), QStringList({"Name", "Price", "Paid"}));
+        EXPECT_EQ(source.FieldDefs().Count(), 3);
+        EXPECT_EQ(source.RecordCount(), 8);
+        EXPECT_EQ(names(target), QStringList({"Old"}));
+        EXPECT_EQ(target.RecordCount(), 1);
+    }
+}

@@ -1,0 +1,38 @@
+// Restructuring the table: the column list edited in its dialog, the records rebuilt into
+// the data module's other table, which then becomes the document.
+#include "mainform.h"
+
+#include "datagrid.h"
+#include "datamodule.h"
+#include "edittabledialog.h"
+#include "prompter.h"
+#include "restructure.h"
+
+namespace zem {
+
+void TMainForm::actChangeTableStructureExecute()
+{
+    MemTable *source = CurrentTable;
+    if (!source || !source->Active()) return;
+    // A pending change is stored first; a new record nobody typed into is dropped, as
+    // leaving it in the grid does.
+    source->CheckBrowseMode();
+    editTableDialog_->SetCurrentTable(source);
+    editTableDialog_->FormShow();
+    if (prompter_->execDialog(*editTableDialog_) != QDialog::Accepted) return;
+    const std::vector<RestructureRow> rows = editTableDialog_->FieldRows();
+
+    dbgZEM->SetDataSource(nullptr);
+    MemTable *target = source == dm_->cdsZEM1 ? dm_->cdsZEM2 : dm_->cdsZEM1;
+    try {
+        RestructureTable(*source, rows, *target);
+    } catch (...) {
+        // Refused before either table changed: the document is shown again at once.
+        attachGrid();
+        throw;
+    }
+    CurrentTable = target;
+    BindTable();
+}
+
+} // namespace zem
