@@ -1,6 +1,7 @@
 // Command-line face of the table core: reads and converts table files without a window.
 #include "memtable.h"
 #include "platform.h"
+#include "restructure.h"
 #include "tablefilereader.h"
 #include "tablefilewriter.h"
 #include "version.h"
@@ -13,6 +14,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -29,12 +31,23 @@ const char *const kUsageText =
     "  zemtool convert IN OUT [--encoding utf8|ansi] [--out-encoding utf8|ansi]\n"
     "      Reads IN and writes it to OUT as a table file. --out-encoding defaults to\n"
     "      --encoding, which defaults to utf8.\n"
+    "  zemtool restructure IN OUT --column SPEC [--column SPEC ...] [--encoding ..]\n"
+    "          [--out-encoding ..]\n"
+    "      Reads IN, rebuilds it under the column list the SPECs give in order and\n"
+    "      writes OUT. SPEC is OLD=NEW:KIND[:SIZE]: OLD the column whose values the new\n"
+    "      column takes (empty for a new, empty column; OLD cannot hold \"=\"), NEW its\n"
+    "      name, KIND String, Number, Boolean or Integer (any other text makes a text\n"
+    "      column without a length limit), SIZE a String column's maximum length (a\n"
+    "      NEW holding \":\" needs the SIZE part, even empty: a=x:y:Number:).\n"
+    "      Values are converted to the new kinds; a column no SPEC names is dropped.\n"
+    "      The records keep their order. When the column list is refused (an empty\n"
+    "      or repeated name, a bad size) nothing is written and the exit code is 1.\n"
     "  zemtool --version\n"
     "      Shows the version.\n"
     "  zemtool --help\n"
     "      Shows this text.\n"
-    "Exit codes: 0 success, 1 the file's content was rejected, 2 a file could not be\n"
-    "read, decoded or written, 64 wrong usage.\n";
+    "Exit codes: 0 success, 1 the file's content or the column list was rejected, 2 a\n"
+    "file could not be read, decoded or written, or memory ran out, 64 wrong usage.\n";
 
 void printErr(const QString &text) { std::fputs(text.toLocal8Bit().constData(), stderr); }
 void printOut(const QString &text) { std::fputs(text.toUtf8().constData(), stdout); }
@@ -58,7 +71,24 @@ struct Options
     QStringList files;
     zem::TextEncoding encoding = zem::TextEncoding::Utf8;
     std::optional<zem::TextEncoding> outEncoding;
+    std::vector<zem::RestructureRow> columns;
 };
+
+// OLD=NEW:KIND[:SIZE]. With more than one ":", the last part is SIZE and the one before
+// KIND, so a NEW holding ":" is given with SIZE, even empty.
+std::optional<zem::RestructureRow> parseColumnSpec(const QString &spec)
+{
+    const qsizetype equals = spec.indexOf(u'=');
+    if (equals < 0) return std::nullopt;
+    QStringList parts = spec.mid(equals + 1).split(u':');
+    if (parts.size() < 2) return std::nullopt;
+    zem::RestructureRow row;
+    row.oldName = spec.left(equals);
+    if (parts.size() > 2) row.size = parts.takeLast();
+    row.kind = parts.takeLast();
+    row.newName = parts.join(u':');
+    return row;
+}
 
 // Parses FILE arguments and the encoding options; returns an error text on bad usage.
 QString parseOptions(const QStringList &args, Options &options)
@@ -71,6 +101,11 @@ QString parseOptions(const QStringList &args, Options &options)
             if (!enc) return QStringLiteral("unknown encoding '%1' (utf8 or ansi)").arg(args[i]);
             if (arg == u"--encoding") options.encoding = *enc;
             else options.outEncoding = enc;
+        } else if (arg == u"--column") {
+            if (i + 1 >= args.size()) return QStringLiteral("--column needs a value");
+            const auto row = parseColumnSpec(args[++i]);
+            if (!row) return QStringLiteral("--column '%1' is not OLD=NEW:KIND[:SIZE]").arg(args[i]);
+            options.columns.push_back(*row);
         } else if (arg.startsWith(u"--")) {
             return QStringLiteral("unknown option '%1'").arg(arg);
         } else {
@@ -115,6 +150,23 @@ int runConvert(const Options &options)
     return kOk;
 }
 
+int runRestructure(const Options &options)
+{
+    zem::MemTable source;
+    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, source); !outcome.ok())
+        return reportRejected(options.files[0], outcome);
+    source.Open();
+    zem::MemTable target;
+    try {
+        zem::RestructureTable(source, options.columns, target);
+    } catch (const zem::ZemError &error) {
+        printErr(QStringLiteral("zemtool: the column list was refused: %1\n").arg(error.message()));
+        return kRejected;
+    }
+    zem::TableFileWriter(options.files[1], options.outEncoding.value_or(options.encoding), QChar(u'"'), target);
+    return kOk;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -139,6 +191,12 @@ int main(int argc, char *argv[])
             if (options.files.size() != 1 || options.outEncoding) return usage(QStringLiteral("info takes one FILE and --encoding"));
             return runInfo(options);
         }
+        if (command == u"restructure") {
+            if (options.files.size() != 2 || options.columns.empty())
+                return usage(QStringLiteral("restructure takes IN, OUT and at least one --column"));
+            return runRestructure(options);
+        }
+        if (!options.columns.empty()) return usage(QStringLiteral("--column belongs to restructure"));
         if (command == u"convert") {
             if (options.files.size() != 2) return usage(QStringLiteral("convert takes IN and OUT"));
             return runConvert(options);

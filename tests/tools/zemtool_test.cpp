@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -97,4 +98,52 @@ TEST(Zemtool, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old content"));
+}
+
+// Each folder under data/restructure holds in.zem, args (one argument a line) and what the
+// run must give: out.zem (the exact bytes written), or exit and stderr for a refusal.
+TEST(Zemtool, RestructureGivesTheGoldenFiles)
+{
+    const QDir cases(QStringLiteral(ZEM_TEST_DATA "/restructure"));
+    const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        const QDir folder(cases.filePath(name));
+        const auto readPath = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto read = [&](const QString &file) { return readPath(folder.filePath(file)); };
+        QTemporaryDir dir;
+        const QString out = dir.filePath("out.zem");
+        QStringList args{"restructure", folder.filePath("in.zem"), out};
+        for (const QByteArray &line : read("args").split('\n'))
+            if (!line.isEmpty()) args << QString::fromUtf8(line);
+        const ToolRun r = zemtool(args);
+        const int expectedExit = folder.exists("exit") ? read("exit").trimmed().toInt() : 0;
+        EXPECT_EQ(r.code, expectedExit) << name.toStdString() << ": " << r.err.toStdString();
+        if (folder.exists("out.zem")) {
+            EXPECT_EQ(readPath(out), read("out.zem")) << name.toStdString();
+        } else {
+            EXPECT_FALSE(QFile::exists(out)) << name.toStdString() << ": nothing is written on a refusal";
+        }
+        if (folder.exists("stderr")) {
+            EXPECT_EQ(r.err, QString::fromUtf8(read("stderr"))) << name.toStdString();
+        }
+    }
+}
+
+TEST(Zemtool, RestructureUsage)
+{
+    QTemporaryDir dir;
+    const QString in = write(dir, "in.zem", "new Array(\"a\",1,1);");
+    EXPECT_EQ(zemtool({"restructure", in, dir.filePath("o.zem")}).code, 64);                          // no column
+    EXPECT_EQ(zemtool({"restructure", in, dir.filePath("o.zem"), "--column", "a:String"}).code, 64);  // no "="
+    EXPECT_EQ(zemtool({"restructure", in, dir.filePath("o.zem"), "--column", "a=b"}).code, 64);       // no kind
+    EXPECT_EQ(zemtool({"convert", in, dir.filePath("o.zem"), "--column", "a=b:String"}).code, 64);
+    EXPECT_EQ(zemtool({"restructure", dir.filePath("none.zem"), dir.filePath("o.zem"), "--column", "a=b:String"}).code, 2);
+    const ToolRun named = zemtool({"restructure", in, dir.filePath("o.zem"), "--column", "a=x:y:Number:"}); // a name with ":" gives the size part, even empty
+    EXPECT_EQ(named.code, 0) << named.err.toStdString();
+    EXPECT_EQ(zemtool({"info", dir.filePath("o.zem")}).out, "records: 1\ncolumns: 1\nx:y\tNumber\t-\n");
+    EXPECT_TRUE(zemtool({"--help"}).out.contains("zemtool restructure IN OUT --column SPEC"));
 }
