@@ -124,6 +124,7 @@ void TfmEditTable::lockOldNames()
         QTableWidgetItem *item = sgFields->item(row, kOldName);
         if (!item) sgFields->setItem(row, kOldName, item = new QTableWidgetItem);
         item->setFlags(Qt::ItemIsEnabled);
+        item->setBackground(palette().button()); // drawn as the fixed column it is
     }
 }
 
