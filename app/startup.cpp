@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "csvexportdialog.h"
 #include "datamodule.h"
 #include "edittabledialog.h"
 #include "mainform.h"
@@ -17,7 +18,8 @@ ApplicationWindows CreateApplicationWindows()
     windows.fmNewTable = new TfmNewTable(windows.MainForm.get());
     windows.fmEditTable = new TfmEditTable(windows.MainForm.get());
     windows.fmTextInput = new TfmTextInput(windows.MainForm.get());
-    windows.MainForm->SetDialogs(windows.fmNewTable, windows.fmEditTable, windows.fmTextInput);
+    windows.fmCSVExport = new TfmCSVExport(windows.MainForm.get());
+    windows.MainForm->SetDialogs(windows.fmNewTable, windows.fmEditTable, windows.fmTextInput, windows.fmCSVExport);
     return windows;
 }
 

@@ -5,6 +5,7 @@
 namespace zem {
 
 class TMainForm;
+class TfmCSVExport;
 class TfmEditTable;
 class TfmNewTable;
 class TfmTextInput;
@@ -19,6 +20,7 @@ struct ApplicationWindows
     TfmNewTable *fmNewTable = nullptr;
     TfmEditTable *fmEditTable = nullptr;
     TfmTextInput *fmTextInput = nullptr;
+    TfmCSVExport *fmCSVExport = nullptr;
 };
 
 ApplicationWindows CreateApplicationWindows();

@@ -1,5 +1,6 @@
 // Command-line face of the table core: reads and converts table files without a window.
 #include "memtable.h"
+#include "csvwriter.h"
 #include "platform.h"
 #include "restructure.h"
 #include "tablefilereader.h"
@@ -42,6 +43,15 @@ const char *const kUsageText =
     "      Values are converted to the new kinds; a column no SPEC names is dropped.\n"
     "      The records keep their order. When the column list is refused (an empty\n"
     "      or repeated name, a bad size) nothing is written and the exit code is 1.\n"
+    "  zemtool export IN OUT [--encoding utf8|ansi] [--delimiter C] [--no-headers]\n"
+    "          [--quote-all] [--quote-empty] [--multiline] [--csv-ansi]\n"
+    "      Reads the table file IN and writes OUT as CSV, exactly as the editor's export\n"
+    "      with those settings: a names line (unless --no-headers), one line per record,\n"
+    "      fields separated by C (default \";\"; one character, \"tab\" for a tab; not a\n"
+    "      quotation mark or line break), every field in quotation marks (--quote-all),\n"
+    "      empty fields as \"\" (--quote-empty), line breaks kept inside quoted fields\n"
+    "      (--multiline; else a vertical tab), UTF-8 with a byte-order mark or, with\n"
+    "      --csv-ansi, Windows-1252.\n"
     "  zemtool --version\n"
     "      Shows the version.\n"
     "  zemtool --help\n"
@@ -72,6 +82,8 @@ struct Options
     zem::TextEncoding encoding = zem::TextEncoding::Utf8;
     std::optional<zem::TextEncoding> outEncoding;
     std::vector<zem::RestructureRow> columns;
+    zem::CsvWriteSettings csv;
+    bool csvOptions = false; // any option only export takes
 };
 
 // OLD=NEW:KIND[:SIZE]. With more than one ":", the last part is SIZE and the one before
@@ -101,6 +113,21 @@ QString parseOptions(const QStringList &args, Options &options)
             if (!enc) return QStringLiteral("unknown encoding '%1' (utf8 or ansi)").arg(args[i]);
             if (arg == u"--encoding") options.encoding = *enc;
             else options.outEncoding = enc;
+        } else if (arg == u"--delimiter") {
+            if (i + 1 >= args.size()) return QStringLiteral("--delimiter needs a value");
+            const QString delimiter = args[++i] == u"tab" ? QStringLiteral("\t") : args[i];
+            if (const QString problem = zem::csvDelimiterProblem(delimiter); !problem.isEmpty())
+                return QStringLiteral("--delimiter '%1': %2").arg(args[i], problem);
+            options.csv.delimiter = delimiter.at(0);
+            options.csvOptions = true;
+        } else if (arg == u"--no-headers" || arg == u"--quote-all" || arg == u"--quote-empty" || arg == u"--multiline" ||
+                   arg == u"--csv-ansi") {
+            if (arg == u"--no-headers") options.csv.firstRowHeaders = false;
+            if (arg == u"--quote-all") options.csv.alwaysQuotes = options.csv.quoteEmptyCells = true; // as the dialog couples them
+            if (arg == u"--quote-empty") options.csv.quoteEmptyCells = true;
+            if (arg == u"--multiline") options.csv.multiLineCells = true;
+            if (arg == u"--csv-ansi") options.csv.encoding = zem::TextEncoding::Ansi;
+            options.csvOptions = true;
         } else if (arg == u"--column") {
             if (i + 1 >= args.size()) return QStringLiteral("--column needs a value");
             const auto row = parseColumnSpec(args[++i]);
@@ -167,6 +194,16 @@ int runRestructure(const Options &options)
     return kOk;
 }
 
+int runExport(const Options &options)
+{
+    zem::MemTable table;
+    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
+        return reportRejected(options.files[0], outcome);
+    table.Open();
+    zem::CsvFileWriter(options.files[1], table, options.csv);
+    return kOk;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -197,6 +234,12 @@ int main(int argc, char *argv[])
             return runRestructure(options);
         }
         if (!options.columns.empty()) return usage(QStringLiteral("--column belongs to restructure"));
+        if (command == u"export") {
+            if (options.files.size() != 2 || options.outEncoding)
+                return usage(QStringLiteral("export takes IN and OUT (--csv-ansi chooses the CSV encoding)"));
+            return runExport(options);
+        }
+        if (options.csvOptions) return usage(QStringLiteral("the CSV options belong to export"));
         if (command == u"convert") {
             if (options.files.size() != 2) return usage(QStringLiteral("convert takes IN and OUT"));
             return runConvert(options);

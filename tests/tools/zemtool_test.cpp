@@ -100,30 +100,31 @@ TEST(Zemtool, AWriteCutShortByTheFileSizeLimitKeepsTheOldFile)
     EXPECT_EQ(f.readAll(), QByteArray("old content"));
 }
 
-// Each folder under data/restructure holds in.zem, args (one argument a line) and what the
-// run must give: out.zem (the exact bytes written), or exit and stderr for a refusal.
-TEST(Zemtool, RestructureGivesTheGoldenFiles)
+// Each folder under data/ROOT holds in.zem, args (one argument a line) and what running
+// the command on them must give: the output file's exact bytes (OUT_NAME), or exit and
+// stderr for a refusal, when nothing may be written.
+void expectGoldenFiles(const QString &command, const QString &root, const QString &outName)
 {
-    const QDir cases(QStringLiteral(ZEM_TEST_DATA "/restructure"));
+    const QDir cases(QStringLiteral(ZEM_TEST_DATA "/") + root);
     const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_FALSE(names.isEmpty());
+    ASSERT_FALSE(names.isEmpty()) << root.toStdString();
+    const auto readPath = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     for (const QString &name : names) {
         const QDir folder(cases.filePath(name));
-        const auto readPath = [](const QString &path) {
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
         const auto read = [&](const QString &file) { return readPath(folder.filePath(file)); };
         QTemporaryDir dir;
-        const QString out = dir.filePath("out.zem");
-        QStringList args{"restructure", folder.filePath("in.zem"), out};
+        const QString out = dir.filePath(outName);
+        QStringList args{command, folder.filePath("in.zem"), out};
         for (const QByteArray &line : read("args").split('\n'))
             if (!line.isEmpty()) args << QString::fromUtf8(line);
         const ToolRun r = zemtool(args);
         const int expectedExit = folder.exists("exit") ? read("exit").trimmed().toInt() : 0;
         EXPECT_EQ(r.code, expectedExit) << name.toStdString() << ": " << r.err.toStdString();
-        if (folder.exists("out.zem")) {
-            EXPECT_EQ(readPath(out), read("out.zem")) << name.toStdString();
+        if (folder.exists(outName)) {
+            EXPECT_EQ(readPath(out), read(outName)) << name.toStdString();
         } else {
             EXPECT_FALSE(QFile::exists(out)) << name.toStdString() << ": nothing is written on a refusal";
         }
@@ -131,6 +132,25 @@ TEST(Zemtool, RestructureGivesTheGoldenFiles)
             EXPECT_EQ(r.err, QString::fromUtf8(read("stderr"))) << name.toStdString();
         }
     }
+}
+
+TEST(Zemtool, RestructureGivesTheGoldenFiles) { expectGoldenFiles("restructure", "restructure", "out.zem"); }
+
+TEST(Zemtool, ExportGivesTheGoldenFiles) { expectGoldenFiles("export", "csv-export", "out.csv"); }
+
+TEST(Zemtool, ExportUsage)
+{
+    QTemporaryDir dir;
+    const QString in = write(dir, "in.zem", "new Array(\"a\",1,1);");
+    for (const char *bad : {"", "\"", "ab"})
+        EXPECT_EQ(zemtool({"export", in, dir.filePath("o.csv"), "--delimiter", bad}).code, 64) << bad;
+    EXPECT_EQ(zemtool({"convert", in, dir.filePath("o.zem"), "--quote-all"}).code, 64);
+    EXPECT_EQ(zemtool({"export", in, dir.filePath("o.csv"), "--out-encoding", "ansi"}).code, 64);
+    EXPECT_EQ(zemtool({"export", in, dir.filePath("o.csv"), "--delimiter", "tab", "--no-headers"}).code, 0);
+    QFile out(dir.filePath("o.csv"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), "\xEF\xBB\xBF" "1\r\n");
+    EXPECT_EQ(zemtool({"export", dir.filePath("none.zem"), dir.filePath("o.csv")}).code, 2);
 }
 
 TEST(Zemtool, RestructureUsage)

@@ -43,14 +43,15 @@ QFrame *panel(QWidget *parent, const char *name, bool bevel)
     return frame;
 }
 
-QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
+QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode,
+                        const QString &filter = QStringLiteral("Zemlar Table Format (*.zem)"))
 {
     auto *dialog = new QFileDialog(parent);
     dialog->setObjectName(QLatin1String(name));
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setNameFilters({QStringLiteral("Zemlar Table Format (*.zem)"), QStringLiteral("Alle Dateien (*)")});
+    dialog->setNameFilters({filter, QStringLiteral("Alle Dateien (*)")});
     dialog->selectNameFilter(dialog->nameFilters().constFirst());
     return dialog;
 }
@@ -89,6 +90,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), prompter_(std::make
     SaveDialog = fileDialog(this, "SaveDialog", QFileDialog::AcceptSave);
     SaveDialog->setDefaultSuffix(QStringLiteral("zem"));
     SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    sdCSVExport = fileDialog(this, "sdCSVExport", QFileDialog::AcceptSave, QStringLiteral("CSV (*.csv)"));
+    sdCSVExport->setDefaultSuffix(QStringLiteral("csv"));
+    sdCSVExport->setOption(QFileDialog::DontConfirmOverwrite);
 
     // Below this width the sort strip would cover the navigator.
     setMinimumSize(kMinimumClientWidth, 240);
@@ -130,7 +134,7 @@ void TMainForm::buildActions()
     actChangeTableStructure = makeAction("actChangeTableStructure", "&Tabellenstruktur ändern...", "Edit", false,
                                          &TMainForm::actChangeTableStructureExecute);
     actCSVImport = makeAction("actCSVImport", "Import CSV", "File", true, nullptr);
-    actCSVExport = makeAction("actCSVExport", "Export CSV", "File", false, nullptr);
+    actCSVExport = makeAction("actCSVExport", "Export CSV", "File", false, &TMainForm::actCSVExportExecute);
     actExit = makeAction("actExit", "&Beenden", "File", true, &TMainForm::actExitExecute);
     actHelp = makeAction("actHelp", "I&nfo...", "Help", true, nullptr);
     actHandbook = makeAction("actHandbook", "Handbuch", "Help", true, nullptr);
@@ -291,8 +295,9 @@ void TMainForm::ConnectDataModule(Tdm1 *dm)
     DBNTable->SetDataSource(dm->dsZEM);
 }
 
-void TMainForm::SetDialogs(TfmNewTable *newTable, TfmEditTable *editTable, TfmTextInput *textInput)
+void TMainForm::SetDialogs(TfmNewTable *newTable, TfmEditTable *editTable, TfmTextInput *textInput, TfmCSVExport *csvExport)
 {
+    csvExportDialog_ = csvExport;
     newTableDialog_ = newTable;
     editTableDialog_ = editTable;
     textInputDialog_ = textInput;

@@ -27,6 +27,7 @@ class DataGrid;
 class Field;
 class MemTable;
 class Prompter;
+class TfmCSVExport;
 class TfmEditTable;
 class TfmNewTable;
 class TfmTextInput;
@@ -46,7 +47,7 @@ public:
 
     // Wiring done by start-up once the data module and the dialogs exist.
     void ConnectDataModule(Tdm1 *dm);
-    void SetDialogs(TfmNewTable *newTable, TfmEditTable *editTable, TfmTextInput *textInput);
+    void SetDialogs(TfmNewTable *newTable, TfmEditTable *editTable, TfmTextInput *textInput, TfmCSVExport *csvExport);
     void SetPrompter(std::unique_ptr<Prompter> prompter);
     Prompter &prompter() const { return *prompter_; }
 
@@ -73,6 +74,7 @@ public:
     QStatusBar *StatusLine;
     QFileDialog *OpenDialog;
     QFileDialog *SaveDialog;
+    QFileDialog *sdCSVExport;
 
     QObject *ActionList1;
     QAction *actNew;
@@ -125,6 +127,9 @@ public:
     // module's other table.
     void actChangeTableStructureExecute();
 
+    // CSV exchange.
+    void actCSVExportExecute();
+
     // Cells of the grid.
     QString FieldGetText(const Field &field) const;
     void FieldSetText(Field &field, const QString &text) const;
@@ -168,6 +173,7 @@ private:
     Tdm1 *dm_ = nullptr;
     TfmNewTable *newTableDialog_ = nullptr;
     TfmEditTable *editTableDialog_ = nullptr;
+    TfmCSVExport *csvExportDialog_ = nullptr;
     TfmTextInput *textInputDialog_ = nullptr;
     std::unique_ptr<Prompter> prompter_;
     bool closing_ = false;

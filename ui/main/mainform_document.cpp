@@ -9,14 +9,15 @@
 #include "tabledefinition.h"
 #include "tablefilereader.h"
 #include "tablefilewriter.h"
+#include "taskprogress.h"
 #include "zemerror.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QToolButton>
 
 namespace zem {
@@ -126,16 +127,11 @@ void TMainForm::actOpenExecute()
     for (QAction *a : {actSave, actSaveAs, actCSVExport, actChangeTableStructure}) a->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{cbSort, sbDirDesc, sbDirAsc}) w->setEnabled(false);
 
-    QProgressDialog progress(QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), QString(), 0, 1000, this);
-    progress.setObjectName(QStringLiteral("OpenProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoClose(false);
-    const auto report = [&progress](qint64 done, qint64 total) {
-        if (total > 0) progress.setValue(static_cast<int>(done * 1000 / total));
-    };
-    const ReadOutcome outcome = readTableFile(fileName, CurrentEncoding, *CurrentTable, report);
-    progress.reset();
+    ReadOutcome outcome;
+    {
+        TaskProgress progress(this, "OpenProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()));
+        outcome = readTableFile(fileName, CurrentEncoding, *CurrentTable, progress.reporter());
+    }
     if (!outcome.ok()) {
         prompter_->message(this, Prompter::Icon::None, applicationTitle(), QStringLiteral("Error opening the file: ") + fileName,
                            QMessageBox::Ok, readFailureDetails(outcome));

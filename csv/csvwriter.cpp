@@ -1,0 +1,184 @@
+#include "csvwriter.h"
+
+#include "bytescan.h"
+#include "codepage.h"
+#include "memtable.h"
+#include "numbertext.h"
+#include "savefile.h"
+#include "zemerror.h"
+
+#include <array>
+#include <charconv>
+
+namespace zem {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kVerticalTab = '\x0B';
+constexpr std::size_t kPiece = std::size_t{1} << 20; // bytes handed on at a time
+constexpr int kRecordsPerReport = 0x10000;
+
+void enclose(std::string &text)
+{
+    text.insert(text.begin(), '"');
+    text.push_back('"');
+}
+
+// Each line break (CR LF, a lone CR or a lone LF) becomes the one character.
+void replaceLineBreaks(std::string &text, char by)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out.push_back(by);
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    text.swap(out);
+}
+
+} // namespace
+
+QString csvDelimiterProblem(const QString &delimiter)
+{
+    if (delimiter.isEmpty()) return QStringLiteral("Please enter a separator: one character between the fields.");
+    if (delimiter.size() > 1 || delimiter.at(0).isSurrogate()) return QStringLiteral("The separator is one character.");
+    if (delimiter == u"\"") return QStringLiteral("A quotation mark cannot be the separator: it encloses fields.");
+    if (delimiter == u"\r" || delimiter == u"\n") return QStringLiteral("A line break cannot be the separator: it ends lines.");
+    return {};
+}
+
+void appendCsvField(std::string &out, std::string_view text, std::string_view delimiter, const CsvWriteSettings &settings)
+{
+    // Most cells need no care: no quotation mark, delimiter or line break.
+    const char first = delimiter.empty() ? '"' : delimiter.front();
+    const std::size_t special = bytescan::findAny(text.data(), 0, text.size(), {'"', '\r', '\n', first});
+    if (!settings.alwaysQuotes && special == text.size()) {
+        if (text.empty() && settings.quoteEmptyCells) out.append("\"\"");
+        else out.append(text);
+        return;
+    }
+    std::string field;
+    field.reserve(text.size() + 8);
+    bool hasQuote = false;
+    for (const char c : text) {
+        field.push_back(c);
+        if (c == '"') {
+            field.push_back('"');
+            hasQuote = true;
+        }
+    }
+    const bool hasDelimiter = !delimiter.empty() && field.find(delimiter) != std::string::npos;
+    const bool enclosed = settings.alwaysQuotes || (hasQuote && !hasDelimiter);
+    if (enclosed) enclose(field);
+    if (field.empty()) {
+        if (settings.quoteEmptyCells) out.append("\"\"");
+        return;
+    }
+    // Any line break makes the field span lines: written raw it would split the record.
+    const bool spansLines = field.find_first_of("\r\n") != std::string::npos;
+    if (hasDelimiter || spansLines) {
+        if (settings.multiLineCells) {
+            if (!enclosed) enclose(field);
+        } else if (enclosed) {
+            replaceLineBreaks(field, '\n');
+        } else {
+            replaceLineBreaks(field, kVerticalTab);
+            enclose(field);
+        }
+    }
+    out.append(field);
+}
+
+void writeCsvText(MemTable &table, const CsvWriteSettings &settings, const std::function<void(std::string_view)> &sink,
+                  const CsvProgress &progress)
+{
+    const QByteArray delimiterBytes = QString(settings.delimiter).toUtf8();
+    const std::string_view delimiter(delimiterBytes.constData(), static_cast<std::size_t>(delimiterBytes.size()));
+    std::string out;
+    out.reserve(kPiece + (kPiece >> 2));
+    const auto flush = [&] {
+        if (out.empty()) return;
+        if (settings.encoding == TextEncoding::Ansi) {
+            const QByteArray ansi = utf8ToAnsi(out);
+            sink(std::string_view(ansi.constData(), static_cast<std::size_t>(ansi.size())));
+        } else {
+            sink(out);
+        }
+        out.clear();
+    };
+    if (settings.encoding == TextEncoding::Utf8) out.append(kBom);
+
+    const int fieldCount = table.FieldCount();
+    if (settings.firstRowHeaders) {
+        for (int f = 0; f < fieldCount; ++f) {
+            if (f > 0) out.append(delimiter);
+            const QByteArray name = table.Fields(f).FieldName().toUtf8();
+            appendCsvField(out, std::string_view(name.constData(), static_cast<std::size_t>(name.size())), delimiter, settings);
+        }
+        out.append(kLineEnd);
+    }
+
+    table.First(); // posts an edit in progress, so the file holds it
+    const int count = table.RecordCount();
+    if (count == 0 && !settings.firstRowHeaders) {
+        // At least one line: the fields of a record with every cell empty.
+        for (int f = 0; f < fieldCount; ++f) {
+            if (f > 0) out.append(delimiter);
+            appendCsvField(out, {}, delimiter, settings);
+        }
+        out.append(kLineEnd);
+    }
+    const TextPool &pool = table.pool();
+    std::string number;
+    std::array<char, 16> digits{};
+    for (int pos = 0; pos < count; ++pos) {
+        if (progress && pos % kRecordsPerReport == 0) progress(pos, count);
+        const std::uint32_t slot = table.slotAt(pos);
+        for (int f = 0; f < fieldCount; ++f) {
+            if (f > 0) out.append(delimiter);
+            const Field &field = table.Fields(f);
+            if (field.isNullAt(slot)) {
+                appendCsvField(out, {}, delimiter, settings);
+                continue;
+            }
+            std::string_view text;
+            switch (field.DataType()) {
+            case FieldType::ftFloat:
+                number.clear();
+                appendNumber(number, field.floatAt(slot));
+                text = number;
+                break;
+            case FieldType::ftInteger: {
+                const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), field.integerAt(slot));
+                text = std::string_view(digits.data(), static_cast<std::size_t>(res.ptr - digits.data()));
+                break;
+            }
+            // The table's own truth text, not the grid's.
+            case FieldType::ftBoolean: text = field.booleanAt(slot) ? "Wahr" : "Falsch"; break;
+            default: text = pool.view(TextRef::unpack(field.rawAt(slot))); break;
+            }
+            appendCsvField(out, text, delimiter, settings);
+        }
+        out.append(kLineEnd);
+        if (out.size() >= kPiece) flush();
+    }
+    if (count > 0) table.Last();
+    flush();
+}
+
+void CsvFileWriter(const QString &fileName, MemTable &table, const CsvWriteSettings &settings, const CsvProgress &progress)
+{
+    if (const QString problem = csvDelimiterProblem(settings.delimiter); !problem.isEmpty()) throw ZemError(problem);
+    CheckedSaveFile file(fileName);
+    writeCsvText(table, settings, [&file](std::string_view piece) { file.write(piece); }, progress);
+    file.commit();
+}
+
+} // namespace zem
