@@ -1,11 +1,15 @@
 #include "csvexportdialog.h"
 
+#include "dialogparts.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <tuple>
 
 namespace zem {
 
@@ -23,13 +27,8 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const char *caption, int 
 
 TfmCSVExport::TfmCSVExport(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("fmCSVExport"));
+    setUpFixedDialog(*this, "fmCSVExport", {364, 288}, "Tahoma");
     setWindowTitle(QStringLiteral("Export-Einstellungen"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(364, 288);
-    QFont font(QStringLiteral("Tahoma"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
 
     cbWithColumns = checkBox(this, "cbWithColumns", "Kopfzeilen speichern", 24);
     lSeperator = new QLabel(QStringLiteral("Trennzeichen:"), this);
@@ -64,16 +63,8 @@ TfmCSVExport::TfmCSVExport(QWidget *parent) : QDialog(parent)
     coding->addButton(rbUnicode);
     rbUnicode->setChecked(true);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(32, 232, 113, 33);
-    BitBtn1->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbCancel->setGeometry(219, 232, 113, 33);
-
-    connect(BitBtn1, &QPushButton::clicked, this, &TfmCSVExport::accept);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // accept() is ours: OK is refused while the delimiter cannot serve.
+    std::tie(BitBtn1, bbCancel) = addOkCancelButtons(*this, this, "BitBtn1", {32, 232, 113, 33}, "bbCancel", {219, 232, 113, 33});
     connect(cbWithColumns, &QCheckBox::toggled, this, &TfmCSVExport::cbWithColumnsClick);
     connect(edDelimiter, &QLineEdit::textChanged, this, &TfmCSVExport::edDelimiterChange);
     connect(cbAlwaysQuotes, &QCheckBox::toggled, this, &TfmCSVExport::cbAlwaysQuotesClick);

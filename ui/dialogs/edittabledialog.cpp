@@ -1,5 +1,6 @@
 #include "edittabledialog.h"
 
+#include "dialogparts.h"
 #include "gridrows.h"
 #include "kindsizeboxes.h"
 #include "memtable.h"
@@ -10,6 +11,8 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace zem {
 
@@ -35,12 +38,7 @@ QToolButton *rowButton(QWidget *parent, const char *name, QStyle::StandardPixmap
 
 TfmEditTable::TfmEditTable(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("fmEditTable"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(463, 321);
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setUpFixedDialog(*this, "fmEditTable", {463, 321}, "MS Sans Serif");
 
     sgFields = new QTableWidget(1, 4, this);
     sgFields->setObjectName(QStringLiteral("sgFields"));
@@ -63,16 +61,7 @@ TfmEditTable::TfmEditTable(QWidget *parent) : QDialog(parent)
     sbRowDelete = rowButton(this, "sbRowDelete", QStyle::SP_TrashIcon, "Löschen", 152);
     sbRowDown = rowButton(this, "sbRowDown", QStyle::SP_ArrowDown, "Zeile nach unten", 184);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(48, 280, 65, 25);
-    BitBtn1->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbCancel->setGeometry(350, 280, 99, 25);
-
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    std::tie(BitBtn1, bbCancel) = addOkCancelButtons(*this, this, "BitBtn1", {48, 280, 65, 25}, "bbCancel", {350, 280, 99, 25});
     connect(sbRowUp, &QToolButton::clicked, this, &TfmEditTable::sbRowUpClick);
     connect(sbRowDown, &QToolButton::clicked, this, &TfmEditTable::sbRowDownClick);
     connect(sbRowInsert, &QToolButton::clicked, this, &TfmEditTable::sbRowInsertClick);

@@ -1,5 +1,6 @@
 #include "newtabledialog.h"
 
+#include "dialogparts.h"
 #include "kindsizeboxes.h"
 
 #include "updown.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <tuple>
+
 namespace zem {
 
 namespace {
@@ -24,13 +27,8 @@ const QString kDefaultSize = QStringLiteral("32");
 
 TfmNewTable::TfmNewTable(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("fmNewTable"));
+    setUpFixedDialog(*this, "fmNewTable", {335, 403}, "MS Sans Serif");
     setWindowTitle(QStringLiteral("Neue Tabelle erstellen"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(335, 403);
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -69,16 +67,7 @@ TfmNewTable::TfmNewTable(QWidget *parent) : QDialog(parent)
     cbTypes = boxes_->types();
     cbSize = boxes_->sizes();
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(24, 360, 65, 25);
-    BitBtn1->setDefault(true);
-    bbCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbCancel->setGeometry(216, 360, 99, 25);
-
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    std::tie(BitBtn1, bbCancel) = addOkCancelButtons(*this, this, "BitBtn1", {24, 360, 65, 25}, "bbCancel", {216, 360, 99, 25});
     connect(udFieldCount, &UpDown::positionChanged, this, [this](int n) { leFieldCount->setText(QString::number(n)); });
     connect(leFieldCount, &QLineEdit::textChanged, this, &TfmNewTable::leFieldCountChange);
     connect(sgFields, &QTableWidget::currentCellChanged, this,
