@@ -4,6 +4,7 @@
 //   gui_bench FILE.zem [--pages N]   (N pages spread over the table instead of all)
 #include "datagrid.h"
 #include "datamodule.h"
+#include "csvwriter.h"
 #include "mainform.h"
 #include "memtable.h"
 #include "prompter.h"
@@ -11,6 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -75,6 +79,16 @@ int main(int argc, char *argv[])
     paint(form);
     std::printf("attach and show                  %9.1f ms\n", ms(t));
 
+    // The export's writing step, on the table as shown.
+    const auto exportCsv = [&](const char *order) {
+        const QString csvPath = QDir::temp().filePath(QStringLiteral("zem-gui-bench.csv"));
+        t.restart();
+        zem::CsvFileWriter(csvPath, table, zem::CsvWriteSettings{});
+        std::printf("export CSV, %-21s %9.1f ms (%.1f MB)\n", order, ms(t), static_cast<double>(QFileInfo(csvPath).size()) / 1e6);
+        QFile::remove(csvPath);
+    };
+    exportCsv("in its own order");
+
     QScrollBar *bar = form.dbgZEM->verticalScrollBar();
     const int wanted = argc > 3 && QByteArray(argv[2]) == "--pages" ? QByteArray(argv[3]).toInt() : 0;
     const int allPages = bar->maximum() / std::max(1, bar->pageStep()) + 1;
@@ -117,6 +131,7 @@ int main(int argc, char *argv[])
         std::printf("sort %-6s step alone: %7.1f ms (back to own order %.1f ms)\n", column, ms(t), own);
     }
 
+    exportCsv("sorted");
     if (!table.FindField(QStringLiteral("Price")) || table.RecordCount() == 0) return 0;
     table.First();
     t.restart();

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 namespace zem::bytescan {
 
@@ -31,20 +30,20 @@ inline std::uint64_t bytesEqual(std::uint64_t word, unsigned char b)
 }
 
 // First position in [from, end) holding one of the given bytes; end when there is none.
-inline std::size_t findAny(const char *p, std::size_t from, std::size_t end, std::initializer_list<char> bytes)
+// The bytes are a pack, so each word's test unrolls into a few instructions.
+template <typename... Bytes>
+inline std::size_t findAny(const char *p, std::size_t from, std::size_t end, Bytes... bytes)
 {
     std::size_t i = from;
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 8 <= end; i += 8) {
             const std::uint64_t word = load(p + i);
-            std::uint64_t hit = 0;
-            for (const char b : bytes) hit |= bytesEqual(word, static_cast<unsigned char>(b));
+            const std::uint64_t hit = (bytesEqual(word, static_cast<unsigned char>(bytes)) | ...);
             if (hit) return i + static_cast<std::size_t>(std::countr_zero(hit) >> 3);
         }
     }
     for (; i < end; ++i)
-        for (const char b : bytes)
-            if (p[i] == b) return i;
+        if (((p[i] == bytes) || ...)) return i;
     return end;
 }
 

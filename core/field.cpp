@@ -132,7 +132,6 @@ QString Field::AsStringPrefix(int maxUnits, bool *truncated) const
     return text;
 }
 
-double Field::floatAt(std::uint32_t slot) const { return std::bit_cast<double>(data_.cells[slot]); }
 
 QString Field::AsString() const
 {

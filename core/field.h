@@ -1,8 +1,11 @@
 #pragma once
 
 #include "fieldtype.h"
+#include "prefetch.h"
 
 #include <QString>
+
+#include <bit>
 
 #include <cstdint>
 #include <functional>
@@ -78,10 +81,16 @@ public:
     // Stored values by slot, without the cursor; the views and the writer read these.
     bool isNullAt(std::uint32_t slot) const { return data_.nulls[slot] != 0; }
     QString stringAt(std::uint32_t slot) const;
-    double floatAt(std::uint32_t slot) const;
+    double floatAt(std::uint32_t slot) const { return std::bit_cast<double>(data_.cells[slot]); }
     std::int32_t integerAt(std::uint32_t slot) const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data_.cells[slot])); }
     bool booleanAt(std::uint32_t slot) const { return data_.cells[slot] != 0; }
     std::uint64_t rawAt(std::uint32_t slot) const { return data_.cells[slot]; }
+    // Starts loading a slot's cell, for walks in a scattered order.
+    void prefetchAt(std::uint32_t slot) const
+    {
+        prefetch(&data_.cells[slot]);
+        prefetch(&data_.nulls[slot]);
+    }
 
     // Text conversions of the in-memory table, shared with the stored-value readers.
     static QString truthText(bool value);

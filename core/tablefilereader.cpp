@@ -96,7 +96,7 @@ constexpr std::array<ByteClass, 256> kClasses = makeClasses();
 // First position from 'from' holding the quote or a backslash.
 std::size_t findQuoteOrBackslash(const char *p, std::size_t from, std::size_t end, char quote)
 {
-    return bytescan::findAny(p, from, end, {quote, '\\'});
+    return bytescan::findAny(p, from, end, quote, '\\');
 }
 
 // Optional sign, digits, optional point and digits, optional exponent with at least one

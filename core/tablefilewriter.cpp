@@ -25,7 +25,7 @@ std::string_view view(const QByteArray &bytes) { return {bytes.constData(), stat
 // first byte. Most texts need no escape at all.
 std::size_t findSpecial(const char *p, std::size_t from, std::size_t end, char quote)
 {
-    return bytescan::findAny(p, from, end, {'\\', '\r', '\n', quote});
+    return bytescan::findAny(p, from, end, '\\', '\r', '\n', quote);
 }
 
 void appendQuoted(std::string &out, std::string_view text, std::string_view quote)

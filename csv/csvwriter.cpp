@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "memtable.h"
 #include "numbertext.h"
+#include "prefetch.h"
 #include "savefile.h"
 #include "zemerror.h"
 
@@ -19,6 +20,8 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kVerticalTab = '\x0B';
 constexpr std::size_t kPiece = std::size_t{1} << 20; // bytes handed on at a time
 constexpr int kRecordsPerReport = 0x10000;
+constexpr int kCellsAhead = 16; // records ahead whose cells are loaded early
+constexpr int kTextsAhead = 8;  // records ahead whose texts are loaded early
 
 void enclose(std::string &text)
 {
@@ -58,7 +61,7 @@ void appendCsvField(std::string &out, std::string_view text, std::string_view de
 {
     // Most cells need no care: no quotation mark, delimiter or line break.
     const char first = delimiter.empty() ? '"' : delimiter.front();
-    const std::size_t special = bytescan::findAny(text.data(), 0, text.size(), {'"', '\r', '\n', first});
+    const std::size_t special = bytescan::findAny(text.data(), 0, text.size(), '"', '\r', '\n', first);
     if (!settings.alwaysQuotes && special == text.size()) {
         if (text.empty() && settings.quoteEmptyCells) out.append("\"\"");
         else out.append(text);
@@ -140,6 +143,20 @@ void writeCsvText(MemTable &table, const CsvWriteSettings &settings, const std::
     std::array<char, 16> digits{};
     for (int pos = 0; pos < count; ++pos) {
         if (progress && pos % kRecordsPerReport == 0) progress(pos, count);
+        // In a sorted order the records lie scattered: their cells are loaded ahead, and
+        // the texts of the nearer ones (whose cells have arrived by then).
+        if (pos + kCellsAhead < count) {
+            const std::uint32_t ahead = table.slotAt(pos + kCellsAhead);
+            for (int f = 0; f < fieldCount; ++f) table.Fields(f).prefetchAt(ahead);
+        }
+        if (pos + kTextsAhead < count) {
+            const std::uint32_t ahead = table.slotAt(pos + kTextsAhead);
+            for (int f = 0; f < fieldCount; ++f) {
+                const Field &field = table.Fields(f);
+                if (field.DataType() == FieldType::ftWideString && !field.isNullAt(ahead))
+                    prefetch(pool.view(TextRef::unpack(field.rawAt(ahead))).data());
+            }
+        }
         const std::uint32_t slot = table.slotAt(pos);
         for (int f = 0; f < fieldCount; ++f) {
             if (f > 0) out.append(delimiter);

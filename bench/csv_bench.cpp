@@ -1,0 +1,50 @@
+// Times the CSV export's writing step on a table in memory, several runs in one process.
+//   csv_bench FILE.zem OUT.csv [--sort COLUMN] [--runs N]
+// Prints each run and the median; with --sort the table is walked in that column's order.
+#include "csvwriter.h"
+#include "memtable.h"
+#include "tablefilereader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: csv_bench FILE.zem OUT.csv [--sort COLUMN] [--runs N]\n");
+        return 64;
+    }
+    QString sortColumn;
+    int runs = 5;
+    for (qsizetype i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == u"--sort") sortColumn = args[i + 1];
+        else if (args[i] == u"--runs") runs = args[i + 1].toInt();
+    }
+    zem::MemTable table;
+    if (!zem::TableFileReader(args[0], zem::TextEncoding::Utf8, table)) return 1;
+    table.Open();
+    if (!sortColumn.isEmpty()) {
+        table.AddIndex(QStringLiteral("BenchIndex"), sortColumn);
+        table.SetIndexName(QStringLiteral("BenchIndex"));
+    }
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        zem::CsvFileWriter(args[1], table, zem::CsvWriteSettings{});
+        times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        std::printf("run %d: %.1f ms\n", run + 1, times.back());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("export %d records%s: median %.1f ms, min %.1f ms\n", table.RecordCount(),
+                sortColumn.isEmpty() ? "" : qPrintable(QStringLiteral(" sorted by ") + sortColumn), times[times.size() / 2],
+                times.front());
+    return 0;
+}
