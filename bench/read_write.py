@@ -8,6 +8,7 @@ bench/data/, then times, as whole processes in alternating runs:
   node   node reading the .json array with JSON.parse (the peer)
   info   zemtool info FILE.zem            (read)
   convert zemtool convert FILE.zem OUT    (read and write)
+  export  zemtool export FILE.zem OUT.csv (read and write CSV)
 Each run goes through /usr/bin/time -v; the table shows the median wall time, MB/s of
 the .zem file, the median peak memory, and the ratio to node's median.
 """
@@ -44,6 +45,7 @@ def main():
     data = os.path.join(TOP, "bench", "data")
     os.makedirs(data, exist_ok=True)
     out_file = os.path.join(tempfile.gettempdir(), "zem-bench-out.zem")
+    out_csv = os.path.join(tempfile.gettempdir(), "zem-bench-out.csv")
     if not shutil.which("node"):
         print("node not found: the peer run is skipped (scripts/install-deps.sh --bench installs it)")
     print(f"{'rows':>8} {'job':>8} {'wall s':>8} {'MB/s':>8} {'peak MB':>8} {'x node':>7}")
@@ -55,6 +57,7 @@ def main():
         jobs = {
             "info": [ZEMTOOL, "info", prefix + ".zem"],
             "convert": [ZEMTOOL, "convert", prefix + ".zem", out_file],
+            "export": [ZEMTOOL, "export", prefix + ".zem", out_csv],
         }
         if shutil.which("node"):
             jobs = {"node": ["node", os.path.join(TOP, "bench", "json_parse.js"), prefix + ".json"], **jobs}
@@ -70,8 +73,9 @@ def main():
             peak = statistics.median(m for _, m in runs)
             ratio = f"{wall / node:>7.2f}" if node else f"{'-':>7}"
             print(f"{rows:>8} {name:>8} {wall:>8.3f} {size_mb / wall:>8.1f} {peak:>8.0f} {ratio}")
-    if os.path.exists(out_file):
-        os.remove(out_file)
+    for path in (out_file, out_csv):
+        if os.path.exists(path):
+            os.remove(path)
 
 
 if __name__ == "__main__":
