@@ -1,5 +1,6 @@
 #include "mainform.h"
 #include "platform.h"
+#include "programicon.h"
 #include "startup.h"
 #include "version.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(zem::kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(zem::kVersion));
+    QApplication::setWindowIcon(zem::programIcon());
     zem::ignoreFileSizeSignal();
     auto windows = zem::CreateApplicationWindows();
     windows.MainForm->show();

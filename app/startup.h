@@ -4,6 +4,7 @@
 
 namespace zem {
 
+class TAboutBox;
 class TMainForm;
 class TfmCSVExport;
 class TfmEditTable;
@@ -19,10 +20,13 @@ struct ApplicationWindows
     Tdm1 *dm1 = nullptr;
     TfmNewTable *fmNewTable = nullptr;
     TfmEditTable *fmEditTable = nullptr;
+    TAboutBox *AboutBox = nullptr;
     TfmTextInput *fmTextInput = nullptr;
     TfmCSVExport *fmCSVExport = nullptr;
 };
 
+// Creates every window in the start-up order, then lays the English texts over the forms'
+// own and hides the handbook item.
 ApplicationWindows CreateApplicationWindows();
 
 } // namespace zem

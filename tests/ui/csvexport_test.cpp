@@ -51,7 +51,7 @@ TEST_F(CsvExport, TheDialogCouplesItsBoxesAndRefusesABadDelimiter)
     EXPECT_EQ(dialog->edDelimiter->text(), ";");
     EXPECT_EQ(dialog->edDelimiter->maxLength(), 1);
     EXPECT_TRUE(dialog->rbUnicode->isChecked());
-    EXPECT_EQ(dialog->windowTitle(), "Export-Einstellungen");
+    EXPECT_EQ(dialog->windowTitle(), "Export settings");
 
     tick(dialog->cbAlwaysQuotes);
     EXPECT_TRUE(dialog->AlwaysQuotes);

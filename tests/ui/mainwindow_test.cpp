@@ -39,7 +39,8 @@ protected:
 QStringList itemNames(QMenu *menu)
 {
     QStringList names;
-    for (QAction *a : menu->actions()) names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    for (QAction *a : menu->actions())
+        if (a->isVisible()) names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     return names;
 }
 
@@ -69,7 +70,7 @@ TEST_F(MainWindow, StartsWithTheDocumentCommandsAndTheSortStripGreyed)
     EXPECT_EQ(itemNames(form->FileMenu), QStringList({"FileNewItem", "FileOpenItem", "FileSaveItem", "FileSaveAsItem", "-",
                                                       "FileCSVImportItem", "FileCSVExportItem", "-", "FileExitItem"}));
     EXPECT_EQ(itemNames(form->EditMenu), QStringList({"TabStructureItem"}));
-    EXPECT_EQ(itemNames(form->HelpMenu), QStringList({"HelpAboutItem", "HandbookItem"}));
+    EXPECT_EQ(itemNames(form->HelpMenu), QStringList({"HelpAboutItem"})); // the handbook item is hidden
 
     // Hints never reach the status line.
     QStatusTipEvent tip(QStringLiteral("hint"));

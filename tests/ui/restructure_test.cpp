@@ -51,7 +51,7 @@ TEST_F(Restructuring, TheDialogShowsTheColumnsAndTiesKindAndSize)
 {
     restructure([&] {
         EXPECT_EQ(dialog->RowCount(), 4);
-        EXPECT_EQ(row(0), QStringList({"Alter Feldname", "Neuer Feldname", "Datentyp", "Länge"}));
+        EXPECT_EQ(row(0), QStringList({"Old field name", "New field name", "Data type", "Size"}));
         EXPECT_EQ(row(1), QStringList({"Name", "Name", "String", "20"}));
         EXPECT_EQ(row(2), QStringList({"Price", "Price", "Number", "-----"}));
         EXPECT_EQ(row(3), QStringList({"Paid", "Paid", "Boolean", "-----"}));

@@ -16,17 +16,20 @@ namespace zem {
 
 namespace {
 
-struct ButtonInfo
-{
-    const char *name;
-    const char *hint;
-};
+constexpr const char *kButtonNames[] = {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert", "nbDelete", "nbPost", "nbCancel"};
 
-constexpr ButtonInfo kButtons[] = {
-    {"nbFirst", "Erster Datensatz"},      {"nbPrior", "Vorheriger Datensatz"}, {"nbNext", "Nächster Datensatz"},
-    {"nbLast", "Letzter Datensatz"},      {"nbInsert", "Datensatz einfügen"},  {"nbDelete", "Datensatz löschen"},
-    {"nbPost", "Daten übernehmen"},       {"nbCancel", "Daten verwerfen"},
-};
+// The hint list has an entry for every button navigators have, the edit and refresh
+// buttons included, which this one does not show. Its form texts, and the standard hints
+// an empty entry stands for.
+constexpr int kHintCount = 10;
+constexpr int kEditHint = 6;
+constexpr int kRefreshHint = 9;
+constexpr const char *kFormHints[kHintCount] = {"", "Vorheriger Datensatz", "Nächster Datensatz", "Letzter Datensatz",
+                                                "Datensatz einfügen", "Datensatz löschen", "Datensatz bearbeiten",
+                                                "Übernehmen", "Bearbeiten abbrechen", "Daten aktualisieren"};
+constexpr const char *kStandardHints[kHintCount] = {"First record", "Prior record", "Next record", "Last record",
+                                                    "Insert record", "Delete record", "Edit record", "Post edit",
+                                                    "Cancel edit", "Refresh data"};
 
 // Small drawn pictures in the manner of record navigators, in black and, for a disabled
 // button, in a clear grey.
@@ -84,8 +87,7 @@ DBNavigator::DBNavigator(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     for (int i = 0; i < ButtonCount; ++i) {
         auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(kButtons[i].name));
-        b->setToolTip(QString::fromUtf8(kButtons[i].hint));
+        b->setObjectName(QLatin1String(kButtonNames[i]));
         b->setIcon(navigatorIcon(static_cast<Button>(i)));
         b->setAutoRaise(false);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -93,7 +95,23 @@ DBNavigator::DBNavigator(QWidget *parent) : QWidget(parent)
         layout->addWidget(b);
         buttons_[static_cast<std::size_t>(i)] = b;
     }
+    QStringList hints;
+    for (const char *hint : kFormHints) hints << QString::fromUtf8(hint);
+    SetHints(hints);
     updateButtons();
+}
+
+void DBNavigator::SetHints(const QStringList &hints)
+{
+    hints_ = hints;
+    int entry = 0;
+    for (int i = 0; i < ButtonCount; ++i, ++entry) {
+        if (entry == kEditHint || entry == kRefreshHint) ++entry; // buttons not shown
+        const QString hint = hints.value(entry);
+        const QString shown = hint.isEmpty() ? QString::fromUtf8(kStandardHints[entry]) : hint;
+        buttons_[static_cast<std::size_t>(i)]->setToolTip(shown);
+        buttons_[static_cast<std::size_t>(i)]->setAccessibleName(shown); // the buttons show only pictures
+    }
 }
 
 void DBNavigator::SetDataSource(DataSource *source)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -24,6 +25,10 @@ public:
     explicit DBNavigator(QWidget *parent = nullptr);
 
     void SetDataSource(DataSource *source);
+    // One hint for each of first, prior, next, last, insert, delete, edit, post, cancel and
+    // refresh (edit and refresh have no button here); an empty one gives the standard hint.
+    void SetHints(const QStringList &hints);
+    QStringList Hints() const { return hints_; }
     QToolButton *button(Button which) const { return buttons_[which]; }
 
     // Where the question before a record is deleted is asked.
@@ -39,6 +44,7 @@ private:
     DataSource *source_ = nullptr;
     Prompter *prompter_ = nullptr;
     std::array<QToolButton *, ButtonCount> buttons_{};
+    QStringList hints_;
 };
 
 } // namespace zem

@@ -136,39 +136,67 @@ void TMainForm::buildActions()
     actCSVImport = makeAction("actCSVImport", "Import CSV", "File", true, nullptr);
     actCSVExport = makeAction("actCSVExport", "Export CSV", "File", false, &TMainForm::actCSVExportExecute);
     actExit = makeAction("actExit", "&Beenden", "File", true, &TMainForm::actExitExecute);
-    actHelp = makeAction("actHelp", "I&nfo...", "Help", true, nullptr);
-    actHandbook = makeAction("actHandbook", "Handbuch", "Help", true, nullptr);
+    actHelp = makeAction("actHelp", "I&nfo...", "Help", true, &TMainForm::actHelpExecute);
+    actHandbook = makeAction("actHandbook", "Handbuch", "Help", true, &TMainForm::actHandbookExecute);
 }
 
 void TMainForm::buildMenus()
 {
-    const auto item = [this](QMenu *menu, const char *name, const char *caption, QAction *command) {
+    // Each item carries its hint as a status tip, which the status line never shows.
+    const auto item = [this](QMenu *menu, const char *name, const char *caption, const char *hint, QAction *command) {
         auto *menuItem = menu->addAction(QString::fromUtf8(caption));
         menuItem->setObjectName(QLatin1String(name));
+        menuItem->setStatusTip(QString::fromUtf8(hint));
         menuItem->setEnabled(command->isEnabled());
         connect(menuItem, &QAction::triggered, command, &QAction::trigger);
         connect(command, &QAction::enabledChanged, menuItem, &QAction::setEnabled);
         return menuItem;
     };
+    // Items kept in the menus but never shown, with handlers of no consequence.
+    const auto hiddenItem = [this](QMenu *menu, const char *name, const char *caption, const char *hint,
+                                   void (TMainForm::*handler)()) {
+        auto *menuItem = menu->addAction(QString::fromUtf8(caption));
+        menuItem->setObjectName(QLatin1String(name));
+        menuItem->setStatusTip(QString::fromUtf8(hint));
+        menuItem->setVisible(false);
+        connect(menuItem, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    };
+    const auto hiddenSeparator = [](QMenu *menu, const char *name) {
+        QAction *separator = menu->addSeparator();
+        separator->setObjectName(QLatin1String(name));
+        separator->setVisible(false);
+    };
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
     FileMenu = menuBar()->addMenu(QStringLiteral("&Datei"));
     FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    item(FileMenu, "FileNewItem", "&Neu", actNew);
-    item(FileMenu, "FileOpenItem", "Ö&ffnen...", actOpen);
-    item(FileMenu, "FileSaveItem", "&Speichern", actSave);
-    item(FileMenu, "FileSaveAsItem", "Speichern &unter...", actSaveAs);
+    item(FileMenu, "FileNewItem", "&Neu", "Neue Datei erzeugen", actNew);
+    item(FileMenu, "FileOpenItem", "Ö&ffnen...", "Existierende Datei öffnen", actOpen);
+    item(FileMenu, "FileSaveItem", "&Speichern", "Aktuelle Datei speichern", actSave);
+    item(FileMenu, "FileSaveAsItem", "Speichern &unter...", "Aktuelle Datei unter neuem Namen speichern", actSaveAs);
     FileMenu->addSeparator();
-    item(FileMenu, "FileCSVImportItem", "Import CSV", actCSVImport);
-    item(FileMenu, "FileCSVExportItem", "Export CSV", actCSVExport);
+    item(FileMenu, "FileCSVImportItem", "Import CSV", "CSV-Datei importieren", actCSVImport);
+    item(FileMenu, "FileCSVExportItem", "Export CSV", "CSV-Datei exportieren", actCSVExport);
+    hiddenSeparator(FileMenu, "N1");
+    hiddenItem(FileMenu, "FilePrintItem", "&Drucken...", "Aktuelle Datei drucken", &TMainForm::FilePrint);
+    hiddenItem(FileMenu, "FilePrintSetupItem", "D&rucker einrichten...", "Druckereinrichtung ändern", &TMainForm::FilePrintSetup);
     FileMenu->addSeparator();
-    item(FileMenu, "FileExitItem", "&Beenden", actExit);
+    item(FileMenu, "FileExitItem", "&Beenden", "Diese Anwendung beenden", actExit);
     EditMenu = menuBar()->addMenu(QStringLiteral("B&earbeiten"));
     EditMenu->setObjectName(QStringLiteral("EditMenu"));
-    item(EditMenu, "TabStructureItem", "&Tabellenstruktur ändern...", actChangeTableStructure);
+    hiddenItem(EditMenu, "EditUndoItem", "&Rückgängig", "Die letzte Aktion rückgängig machen", &TMainForm::EditUndo);
+    hiddenSeparator(EditMenu, "N2");
+    hiddenItem(EditMenu, "EditCutItem", "&Ausschneiden", "Markiertes Element löschen", &TMainForm::EditCut);
+    hiddenItem(EditMenu, "EditCopyItem", "&Kopieren", "Markiertes Element in Zwischenablage kopieren", &TMainForm::EditCopy);
+    hiddenItem(EditMenu, "EditPasteItem", "&Einfügen", "Inhalt der Zwischenablage einfügen", &TMainForm::EditPaste);
+    item(EditMenu, "TabStructureItem", "&Tabellenstruktur ändern...", "Tabellenstruktur ändern", actChangeTableStructure);
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-    item(HelpMenu, "HelpAboutItem", "I&nfo...", actHelp);
-    item(HelpMenu, "HandbookItem", "Handbuch", actHandbook);
+    hiddenItem(HelpMenu, "HelpContentsItem", "&Inhalt", "Inhaltsübersicht der Hilfe anzeigen", &TMainForm::HelpContents);
+    hiddenItem(HelpMenu, "HelpSearchItem", "&Themenbezogene Hilfe...", "Hilfe zu einem Thema suchen", &TMainForm::HelpSearch);
+    hiddenItem(HelpMenu, "HelpHowToUseItem", "&Hilfe verwenden", "Hilfe zur Benutzung des Hilfesystems", &TMainForm::HelpHowToUse);
+    hiddenSeparator(HelpMenu, "N3");
+    item(HelpMenu, "HelpAboutItem", "I&nfo...", "Programminformationen anzeigen", actHelp);
+    item(HelpMenu, "HandbookItem", "Handbuch", "Handbuch öffnen", actHandbook);
 }
 
 QToolButton *TMainForm::makeToolButton(QWidget *parent, const char *name, QAction *action, const QIcon &icon,

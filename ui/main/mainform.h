@@ -10,6 +10,7 @@
 class QAction;
 class QButtonGroup;
 class QComboBox;
+class QDialog;
 class QFileDialog;
 class QFrame;
 class QKeyEvent;
@@ -48,6 +49,7 @@ public:
     // Wiring done by start-up once the data module and the dialogs exist.
     void ConnectDataModule(Tdm1 *dm);
     void SetDialogs(TfmNewTable *newTable, TfmEditTable *editTable, TfmTextInput *textInput, TfmCSVExport *csvExport);
+    void SetAboutBox(QDialog *aboutBox) { aboutBox_ = aboutBox; }
     void SetPrompter(std::unique_ptr<Prompter> prompter);
     Prompter &prompter() const { return *prompter_; }
 
@@ -142,6 +144,20 @@ public:
     void sbDirAscClick();
     void sbDirDescClick();
 
+    // The about box and the handbook.
+    void actHelpExecute();
+    void actHandbookExecute();
+    // Handlers of the hidden menu items: the print dialogs, and nothing for the others.
+    void FilePrint();
+    void FilePrintSetup();
+    void EditUndo() {}
+    void EditCut() {}
+    void EditCopy() {}
+    void EditPaste() {}
+    void HelpContents() {}
+    void HelpSearch() {}
+    void HelpHowToUse() {}
+
     // Runs a command handler through the one error wrapper.
     void runCommand(const std::function<void()> &handler);
 
@@ -174,6 +190,7 @@ private:
     TfmNewTable *newTableDialog_ = nullptr;
     TfmEditTable *editTableDialog_ = nullptr;
     TfmCSVExport *csvExportDialog_ = nullptr;
+    QDialog *aboutBox_ = nullptr;
     TfmTextInput *textInputDialog_ = nullptr;
     std::unique_ptr<Prompter> prompter_;
     bool closing_ = false;
