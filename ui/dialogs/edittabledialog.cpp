@@ -31,6 +31,7 @@ QToolButton *rowButton(QWidget *parent, const char *name, QStyle::StandardPixmap
     button->setIcon(parent->style()->standardIcon(icon));
     button->setAutoRaise(true);
     button->setToolTip(QString::fromUtf8(hint));
+    button->setAccessibleName(button->toolTip()); // the button shows only a picture
     return button;
 }
 

@@ -208,6 +208,7 @@ QToolButton *TMainForm::makeToolButton(QWidget *parent, const char *name, QActio
     button->setIcon(icon);
     button->setAutoRaise(true);
     button->setToolTip(QString::fromUtf8(hint));
+    button->setAccessibleName(button->toolTip()); // the button shows only a picture
     button->setEnabled(action->isEnabled());
     connect(button, &QToolButton::clicked, action, &QAction::trigger);
     connect(action, &QAction::enabledChanged, button, &QToolButton::setEnabled);
@@ -235,6 +236,7 @@ void TMainForm::buildToolBar()
     cbCoding->addItems({QStringLiteral("UTF8"), QStringLiteral("ANSI")});
     cbCoding->setCurrentIndex(0);
     cbCoding->setGeometry(380, 4, 145, 24);
+    lCoding->setBuddy(cbCoding); // names the box for screen readers
     connect(cbCoding, &QComboBox::activated, this, [this] { runCommand([this] { cbCodingChange(); }); });
 }
 
@@ -270,17 +272,20 @@ void TMainForm::buildRecordArea()
     cbSort->setInsertPolicy(QComboBox::NoInsert);
     cbSort->setGeometry(64, 9, 145, 23);
     cbSort->setEnabled(false);
+    lSort->setBuddy(cbSort);
     connect(cbSort, &QComboBox::activated, this, [this] { runCommand([this] { cbSortChange(); }); });
     connect(cbSort->lineEdit(), &QLineEdit::textEdited, this, [this] { runCommand([this] { cbSortChange(); }); });
     sbDirAsc = new QToolButton(Panel3);
     sbDirAsc->setObjectName(QStringLiteral("sbDirAsc"));
     sbDirAsc->setGeometry(234, 8, 23, 22);
     sbDirAsc->setToolTip(QStringLiteral("aufsteigend"));
+    sbDirAsc->setAccessibleName(sbDirAsc->toolTip());
     sbDirAsc->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     sbDirDesc = new QToolButton(Panel3);
     sbDirDesc->setObjectName(QStringLiteral("sbDirDesc"));
     sbDirDesc->setGeometry(266, 8, 23, 22);
     sbDirDesc->setToolTip(QStringLiteral("absteigend"));
+    sbDirDesc->setAccessibleName(sbDirDesc->toolTip());
     sbDirDesc->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     DirGroup = new QButtonGroup(this);
     DirGroup->setExclusive(true);
@@ -303,6 +308,7 @@ void TMainForm::buildRecordArea()
     Panel5->setFixedWidth(22);
     dbgZEM = new DataGrid(Panel2);
     dbgZEM->setObjectName(QStringLiteral("dbgZEM"));
+    dbgZEM->setAccessibleName(QStringLiteral("Records"));
     connect(dbgZEM, &DataGrid::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
     connect(dbgZEM, &DataGrid::keyDown, this, [this](QKeyEvent *event) { runCommand([this, event] { dbgZEMKeyDown(event); }); });
     connect(dbgZEM, &DataGrid::editButtonClick, this, [this] { runCommand([this] { dbgZEMEditButtonClick(); }); });
