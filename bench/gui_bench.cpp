@@ -34,6 +34,11 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return QMessageBox::No;
     }
+    int choose(QWidget *, Icon, const QString &, const QString &text, const QString &, const QStringList &choices) override
+    {
+        std::fprintf(stderr, "question: %s\n", qPrintable(text));
+        return static_cast<int>(choices.size()) - 1;
+    }
     QString runFileDialog(QFileDialog &) override { return file_; }
     int execDialog(QDialog &) override { return 0; }
 

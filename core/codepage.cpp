@@ -1,5 +1,7 @@
 #include "codepage.h"
 
+#include "bytescan.h"
+
 #include <QList>
 
 #include <array>
@@ -29,7 +31,39 @@ char charToByte(char32_t c)
     return '?';
 }
 
+// Calls onCodePoint for each code point of UTF-8 text; a malformed sequence, which the
+// program's own texts never hold, gives U+FFFD.
+template <typename OnCodePoint>
+void decodeUtf8(std::string_view utf8, OnCodePoint &&onCodePoint)
+{
+    std::size_t i = 0;
+    const std::size_t n = utf8.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) { onCodePoint(char32_t(b)); ++i; continue; }
+        const int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (len == 1 || i + static_cast<std::size_t>(len) > n) { onCodePoint(char32_t(0xFFFD)); ++i; continue; }
+        char32_t c = len == 4 ? (b & 0x07u) : len == 3 ? (b & 0x0Fu) : (b & 0x1Fu);
+        for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+        onCodePoint(c);
+        i += static_cast<std::size_t>(len);
+    }
+}
+
 } // namespace
+
+bool ansiCanHold(char32_t c) { return c == U'?' || charToByte(c) != '?'; }
+
+bool utf8FitsAnsi(std::string_view utf8)
+{
+    // Most texts are ASCII: only the part from the first other byte is decoded.
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const std::size_t first = bytescan::findNonAscii(p, 0, utf8.size());
+    if (first == utf8.size()) return true;
+    bool fits = true;
+    decodeUtf8(utf8.substr(first), [&fits](char32_t c) { fits = fits && ansiCanHold(c); });
+    return fits;
+}
 
 QString decodeAnsi(std::string_view bytes)
 {
@@ -72,19 +106,7 @@ QByteArray utf8ToAnsi(std::string_view utf8)
 {
     QByteArray out;
     out.reserve(static_cast<qsizetype>(utf8.size()));
-    std::size_t i = 0;
-    const std::size_t n = utf8.size();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) { out.append(static_cast<char>(b)); ++i; continue; }
-        // Our UTF-8 is always well formed; a stray byte still becomes '?' rather than garbage.
-        int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        char32_t c = len == 4 ? (b & 0x07u) : len == 3 ? (b & 0x0Fu) : (b & 0x1Fu);
-        if (len == 1 || i + static_cast<std::size_t>(len) > n) { out.append('?'); ++i; continue; }
-        for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
-        out.append(charToByte(c));
-        i += static_cast<std::size_t>(len);
-    }
+    decodeUtf8(utf8, [&out](char32_t c) { out.append(charToByte(c)); });
     return out;
 }
 

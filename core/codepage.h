@@ -17,4 +17,9 @@ QByteArray encodeAnsi(const QString &text);
 QByteArray ansiToUtf8(std::string_view bytes);
 QByteArray utf8ToAnsi(std::string_view utf8);
 
+// Whether the code page holds the character, and every character of UTF-8 text: what does
+// not fit is written as '?'.
+bool ansiCanHold(char32_t c);
+bool utf8FitsAnsi(std::string_view utf8);
+
 } // namespace zem

@@ -110,3 +110,27 @@ TEST_F(CsvExport, TheFileFollowsTheGridAndTheSettingsStay)
     EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Critical);
     EXPECT_TRUE(prompter->messages().back().text.contains("x.csv"));
 }
+
+TEST_F(CsvExport, AnAnsiExportThatWouldLoseCharactersAsksFirst)
+{
+    table().First();
+    table().Edit();
+    table().Fields(0).SetAsString(QStringLiteral("\u4e2d"));
+    table().Post();
+    const QString path = dir.filePath("ansi.csv");
+    prompter->answer([&](QDialog &) {
+        dialog->rbAnsi->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    prompter->answer(path);
+    prompter->answer(1); // Cancel
+    form->actCSVExport->trigger();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(prompter->asked.back().choices, QStringList({"Export anyway", "Cancel"}));
+    prompter->answer([](QDialog &) { return int(QDialog::Accepted); });
+    prompter->answer(path);
+    prompter->answer(0); // anyway
+    form->actCSVExport->trigger();
+    EXPECT_EQ(readFile(path), "Name;Ok\r\n?;Wahr\r\n\"a;x\";Falsch\r\n");
+    dialog->rbUnicode->setChecked(true);
+}

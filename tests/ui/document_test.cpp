@@ -290,3 +290,42 @@ TEST_F(Document, AFailedSaveShowsTheErrorAndKeepsTheDocument)
     prompter->answer(QMessageBox::No);
     EXPECT_TRUE(form->close());
 }
+
+TEST_F(Document, AnAnsiSaveThatWouldLoseCharactersAsksFirst)
+{
+    const QString path = writeFile("greek.zem", "new Array(\"Name\",\"\xCE\xA9mega\",\"plain\",1);");
+    openFile(path);
+    const QByteArray original = readFile(path);
+    form->cbCoding->setCurrentIndex(1);
+    form->cbCodingChange(); // ANSI
+    const QStringList choices{"Save anyway", "Save in UTF-8", "Cancel"};
+
+    // Cancel (also Esc): nothing written, the encoding stays.
+    prompter->answer(2);
+    form->actSave->trigger();
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_EQ(prompter->asked.back().choices, choices);
+    EXPECT_EQ(prompter->asked.back().text, QStringLiteral("1 cell holds characters that ANSI cannot store; they will be written "
+                                                          "as '?'.\n\nName, record 1: \u03a9mega"));
+    EXPECT_EQ(form->CurrentEncoding, TextEncoding::Ansi);
+
+    // In UTF-8 instead: the box switches and the file keeps every character.
+    prompter->answer(1);
+    form->actSave->trigger();
+    EXPECT_EQ(form->cbCoding->currentText(), "UTF8");
+    EXPECT_TRUE(readFile(path).contains("\"\xCE\xA9mega\""));
+
+    // Anyway: written as '?'.
+    form->cbCoding->setCurrentIndex(1);
+    form->cbCodingChange();
+    prompter->answer(0);
+    form->actSave->trigger();
+    EXPECT_TRUE(readFile(path).contains("\"?mega\""));
+
+    // Nothing to lose: no question.
+    typeIntoCell(0, 0, "fine");
+    const auto asked = prompter->asked.size();
+    form->actSave->trigger();
+    EXPECT_EQ(prompter->asked.size(), asked);
+    EXPECT_TRUE(readFile(path).contains("\"fine\""));
+}

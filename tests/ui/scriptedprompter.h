@@ -27,20 +27,28 @@ public:
         QMessageBox::StandardButtons buttons;
         QString objectName;
         QString details;
+        QStringList choices;
     };
     using DialogScript = std::function<int(QDialog &)>;
-    using Answer = std::variant<QMessageBox::StandardButton, QString, DialogScript>;
+    using Answer = std::variant<QMessageBox::StandardButton, QString, DialogScript, int>; // int: a choice's index
 
     void answer(Answer a) { answers.push_back(std::move(a)); }
 
     QMessageBox::StandardButton message(QWidget *, Icon icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons, const QString &details = {}) override
     {
-        asked.push_back({Asked::Message, icon, title, text, buttons, {}, details});
+        asked.push_back({Asked::Message, icon, title, text, buttons, {}, details, {}});
         // Plain messages and errors need no script: they are only recorded.
         if (buttons == QMessageBox::Ok && (answers.empty() || !std::holds_alternative<QMessageBox::StandardButton>(answers.front())))
             return QMessageBox::Ok;
         return std::get<QMessageBox::StandardButton>(next());
+    }
+
+    int choose(QWidget *, Icon icon, const QString &title, const QString &text, const QString &details,
+               const QStringList &choices) override
+    {
+        asked.push_back({Asked::Message, icon, title, text, {}, {}, details, choices});
+        return std::get<int>(next());
     }
 
     QString runFileDialog(QFileDialog &dialog) override
@@ -48,13 +56,13 @@ public:
         // The proposed name; a dialog with none selects only its folder.
         const QString selected = dialog.selectedFiles().value(0);
         asked.push_back({Asked::FileDialog, Icon::None, dialog.windowTitle(), QFileInfo(selected).isDir() ? QString() : selected, {},
-                         dialog.objectName(), {}});
+                         dialog.objectName(), {}, {}});
         return std::get<QString>(next());
     }
 
     int execDialog(QDialog &dialog) override
     {
-        asked.push_back({Asked::Dialog, Icon::None, dialog.windowTitle(), {}, {}, dialog.objectName(), {}});
+        asked.push_back({Asked::Dialog, Icon::None, dialog.windowTitle(), {}, {}, dialog.objectName(), {}, {}});
         return std::get<DialogScript>(next())(dialog);
     }
 

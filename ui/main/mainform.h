@@ -4,6 +4,7 @@
 #include "version.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <memory>
 
@@ -181,6 +182,9 @@ private:
     // Gives the grid the data source again, with the ellipsis buttons of the text columns.
     void attachGrid();
     bool writeTable(const QString &fileName);
+    // Asks before text would be written as '?' in ANSI; false when the last choice
+    // (cancel) was taken. choice: the index taken, 0 when nothing would be lost.
+    bool confirmAnsiLoss(bool names, const QStringList &choices, int *choice);
     // Save As without the document's new name: the chosen file, empty when nothing was saved.
     QString saveAs();
     void sharePrompter();

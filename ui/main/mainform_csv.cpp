@@ -22,8 +22,13 @@ void TMainForm::actCSVExportExecute()
     const QString fileName = prompter_->runFileDialog(*sdCSVExport);
     if (fileName.isEmpty()) return;
     sdCSVExport->selectFile(fileName); // proposed again next time
+    const CsvWriteSettings settings = csvExportDialog_->Settings();
+    int choice = 0;
+    if (settings.encoding == TextEncoding::Ansi &&
+        !confirmAnsiLoss(settings.firstRowHeaders, {QStringLiteral("Export anyway"), QStringLiteral("Cancel")}, &choice))
+        return;
     TaskProgress progress(this, "ExportProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()));
-    CsvFileWriter(fileName, *table, csvExportDialog_->Settings(), progress.reporter());
+    CsvFileWriter(fileName, *table, settings, progress.reporter());
 }
 
 } // namespace zem

@@ -6,6 +6,7 @@
 #include "datamodule.h"
 #include "newtabledialog.h"
 #include "prompter.h"
+#include "ansiloss.h"
 #include "tabledefinition.h"
 #include "tablefilereader.h"
 #include "tablefilewriter.h"
@@ -147,8 +148,28 @@ void TMainForm::actOpenExecute()
     AttachTable(true);
 }
 
+bool TMainForm::confirmAnsiLoss(bool names, const QStringList &choices, int *choice)
+{
+    const AnsiLossReport loss = findAnsiLosses(*dm_->dsZEM->DataSet(), names);
+    *choice = 0;
+    if (loss.empty()) return true;
+    *choice = prompter_->choose(this, Prompter::Icon::Question, applicationTitle(), loss.summary() + QStringLiteral("\n\n") + loss.details(),
+                                QString(), choices);
+    return *choice != static_cast<int>(choices.size()) - 1;
+}
+
 bool TMainForm::writeTable(const QString &fileName)
 {
+    // Nothing is turned into '?' without a word: ask first, offering UTF-8 instead.
+    if (CurrentEncoding == TextEncoding::Ansi) {
+        int choice = 0;
+        if (!confirmAnsiLoss(true, {QStringLiteral("Save anyway"), QStringLiteral("Save in UTF-8"), QStringLiteral("Cancel")}, &choice))
+            return false;
+        if (choice == 1) {
+            CurrentEncoding = TextEncoding::Utf8;
+            cbCoding->setCurrentIndex(0);
+        }
+    }
     dbgZEM->hide();
     bool ok = false;
     try {

@@ -7,20 +7,49 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPushButton>
+
+#include <vector>
 
 namespace zem {
+
+namespace {
+
+QMessageBox::Icon boxIcon(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::Icon::Information: return QMessageBox::Information;
+    case Prompter::Icon::Question: return QMessageBox::Question;
+    case Prompter::Icon::Critical: return QMessageBox::Critical;
+    case Prompter::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int QtPrompter::choose(QWidget *parent, Icon icon, const QString &title, const QString &text, const QString &details,
+                       const QStringList &choices)
+{
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
+    if (!details.isEmpty()) box.setDetailedText(details);
+    std::vector<QAbstractButton *> buttons;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const bool last = i == choices.size() - 1;
+        buttons.push_back(box.addButton(choices[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        if (i == 0) box.setDefaultButton(static_cast<QPushButton *>(buttons.back()));
+    }
+    if (!buttons.empty()) box.setEscapeButton(buttons.back());
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return static_cast<int>(choices.size()) - 1;
+}
 
 QMessageBox::StandardButton QtPrompter::message(QWidget *parent, Icon icon, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons, const QString &details)
 {
-    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
-    switch (icon) {
-    case Icon::Information: boxIcon = QMessageBox::Information; break;
-    case Icon::Question: boxIcon = QMessageBox::Question; break;
-    case Icon::Critical: boxIcon = QMessageBox::Critical; break;
-    case Icon::None: break;
-    }
-    QMessageBox box(boxIcon, title, text, buttons, parent);
+    QMessageBox box(boxIcon(icon), title, text, buttons, parent);
     if (!details.isEmpty()) box.setDetailedText(details);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QFileDialog;
@@ -21,6 +22,10 @@ public:
     // details: more text behind the box's details button, empty for none.
     virtual QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &title, const QString &text,
                                                 QMessageBox::StandardButtons buttons, const QString &details = {}) = 0;
+    // A question whose buttons say what they do: returns the index of the choice taken;
+    // Esc and the close box take the last one, which is the one that changes nothing.
+    virtual int choose(QWidget *parent, Icon icon, const QString &title, const QString &text, const QString &details,
+                       const QStringList &choices) = 0;
     // Runs a file dialog; returns the chosen file, or an empty text when it was cancelled.
     virtual QString runFileDialog(QFileDialog &dialog) = 0;
     // Shows a modal dialog and returns its result (QDialog::Accepted or Rejected).
@@ -33,6 +38,8 @@ class QtPrompter : public Prompter
 public:
     QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons, const QString &details = {}) override;
+    int choose(QWidget *parent, Icon icon, const QString &title, const QString &text, const QString &details,
+               const QStringList &choices) override;
     QString runFileDialog(QFileDialog &dialog) override;
     int execDialog(QDialog &dialog) override;
 };
