@@ -77,18 +77,20 @@ QString cutToSize(const QString &text, int size)
 
 namespace convert {
 
-double textToNumber(std::string_view utf8)
+std::optional<double> textAsNumber(std::string_view utf8)
 {
     std::string text(utf8);
     if (const auto comma = text.find(','); comma != std::string::npos) text[comma] = '.';
-    if (!isAscii(text)) return numberFromText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (!isAscii(text)) return parseDecimal(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed());
     // ASCII: the blanks typed text may have around a number, as QString::trimmed drops them.
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::string_view view(text);
     while (!view.empty() && blank(view.front())) view.remove_prefix(1);
     while (!view.empty() && blank(view.back())) view.remove_suffix(1);
-    return parseDecimal(view).value_or(0.0);
+    return parseDecimal(view);
 }
+
+double textToNumber(std::string_view utf8) { return textAsNumber(utf8).value_or(0.0); }
 
 bool textToTruth(std::string_view utf8)
 {

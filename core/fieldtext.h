@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace zem {
@@ -39,6 +40,8 @@ QString cutToSize(const QString &text, int size);
 namespace convert {
 // Text to number: the first "," becomes ".", then as typed text; 0 when no number.
 double textToNumber(std::string_view utf8);
+// The same, telling whether the text was a number at all.
+std::optional<double> textAsNumber(std::string_view utf8);
 // Text to truth value: characters up to the blank dropped from both ends, then as typed.
 bool textToTruth(std::string_view utf8);
 // A whole number from a number, rounded to the nearest; none beyond the 32-bit range.

@@ -6,6 +6,7 @@
 #include "textpool.h"
 #include "utf8.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace zem {
@@ -72,6 +73,21 @@ void convertColumn(const Field &from, const TextPool &sourcePool, const std::vec
 
 } // namespace
 
+std::vector<const Field *> RestructureSources(const MemTable &source, const std::vector<RestructureRow> &rows)
+{
+    std::vector<const Field *> feeds(rows.size(), nullptr);
+    for (int s = 0; s < source.FieldCount(); ++s) {
+        const Field &field = source.Fields(s);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r].oldName == field.FieldName()) {
+                feeds[r] = &field;
+                break;
+            }
+        }
+    }
+    return feeds;
+}
+
 void RestructureTable(MemTable &source, const std::vector<RestructureRow> &rows, MemTable &target)
 {
     std::vector<FieldRow> fieldRows;
@@ -80,20 +96,8 @@ void RestructureTable(MemTable &source, const std::vector<RestructureRow> &rows,
     const std::vector<FieldDef> defs = fieldDefsFromRows(fieldRows);
 
     source.CheckBrowseMode();
-    // Each target column's source: the column its old name names exactly, for the first
-    // row that names it.
-    std::vector<const Field *> feeds(rows.size(), nullptr);
-    bool anySurvives = false;
-    for (int s = 0; s < source.FieldCount(); ++s) {
-        const Field &field = source.Fields(s);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (rows[r].oldName == field.FieldName()) {
-                feeds[r] = &field;
-                anySurvives = true;
-                break;
-            }
-        }
-    }
+    const std::vector<const Field *> feeds = RestructureSources(source, rows);
+    const bool anySurvives = std::any_of(feeds.begin(), feeds.end(), [](const Field *f) { return f != nullptr; });
     std::vector<std::uint32_t> order;
     if (anySurvives) {
         order.resize(static_cast<std::size_t>(source.RecordCount()));

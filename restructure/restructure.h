@@ -27,4 +27,9 @@ struct RestructureRow
 // ignoring case, or a bad size, before either table is touched.
 void RestructureTable(MemTable &source, const std::vector<RestructureRow> &rows, MemTable &target);
 
+class Field;
+// For each row, the source column whose values it takes: the one its old name names
+// exactly, for the first row that names it; nullptr for the others.
+std::vector<const Field *> RestructureSources(const MemTable &source, const std::vector<RestructureRow> &rows);
+
 } // namespace zem

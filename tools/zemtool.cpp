@@ -1,8 +1,10 @@
 // Command-line face of the table core: reads and converts table files without a window.
 #include "memtable.h"
+#include "ansiloss.h"
 #include "csvwriter.h"
 #include "platform.h"
 #include "restructure.h"
+#include "restructureloss.h"
 #include "tablefilereader.h"
 #include "tablefilewriter.h"
 #include "version.h"
@@ -168,11 +170,22 @@ int runInfo(const Options &options)
     return kOk;
 }
 
+// Says on stderr what writing in ANSI turns into '?'; the exit code stays as it is.
+void warnAnsiLoss(zem::MemTable &table, bool names)
+{
+    if (const zem::AnsiLossReport loss = zem::findAnsiLosses(table, names); !loss.empty())
+        printErr(QStringLiteral("zemtool: warning: %1\n%2\n").arg(loss.summary(), loss.details()));
+}
+
 int runConvert(const Options &options)
 {
     zem::MemTable table;
     if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
         return reportRejected(options.files[0], outcome);
+    if (options.outEncoding.value_or(options.encoding) == zem::TextEncoding::Ansi) {
+        table.Open();
+        warnAnsiLoss(table, true);
+    }
     zem::TableFileWriter(options.files[1], options.outEncoding.value_or(options.encoding), QChar(u'"'), table);
     return kOk;
 }
@@ -185,6 +198,8 @@ int runRestructure(const Options &options)
     source.Open();
     zem::MemTable target;
     try {
+        if (const auto losses = zem::CountRestructureLosses(source, options.columns); !losses.empty())
+            printErr(QStringLiteral("zemtool: warning: the new structure loses data:\n%1\n").arg(zem::describeRestructureLosses(losses)));
         zem::RestructureTable(source, options.columns, target);
     } catch (const zem::ZemError &error) {
         printErr(QStringLiteral("zemtool: the column list was refused: %1\n").arg(error.message()));
@@ -200,6 +215,7 @@ int runExport(const Options &options)
     if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
         return reportRejected(options.files[0], outcome);
     table.Open();
+    if (options.csv.encoding == zem::TextEncoding::Ansi) warnAnsiLoss(table, options.csv.firstRowHeaders);
     zem::CsvFileWriter(options.files[1], table, options.csv);
     return kOk;
 }

@@ -1,5 +1,6 @@
 #include "fieldtext.h"
 #include "restructure.h"
+#include "restructureloss.h"
 #include "tablehelpers.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +168,27 @@ TEST_F(Restructure, ARefusedColumnListChangesNeitherTable)
         EXPECT_EQ(names(target), QStringList({"Old"}));
         EXPECT_EQ(target.RecordCount(), 1);
     }
+}
+
+TEST_F(Restructure, LossesAreCountedBeforeAnythingChanges)
+{
+    const auto losses = [&](std::vector<RestructureRow> rows) { return describeRestructureLosses(CountRestructureLosses(source, rows)); };
+    // Nothing lost: every column kept as it is, or widened.
+    EXPECT_EQ(losses({{"Name", "Name", "String", "32"}, {"Price", "Price", "Number", ""}, {"Paid", "Paid", "Boolean", ""}}), "");
+    EXPECT_EQ(losses({{"Name", "Name", "String", "0"}, {"Price", "P", "String", "32"}, {"Paid", "B", "Number", ""}, {"", "New", "String", "5"}}),
+              "");
+    // Cut, no numbers, truth values, a dropped column with values.
+    EXPECT_EQ(losses({{"Name", "Short", "String", "2"}, {"Price", "Price", "Number", ""}}),
+              "Name: texts cut to 2 characters (Short): 4 values, e.g. \"3,5\"\n"
+              "Paid: the column is dropped with its values: 7 values, e.g. \"Wahr\"");
+    EXPECT_EQ(losses({{"Name", "N", "Number", ""}, {"Price", "B", "Boolean", ""}, {"Paid", "Paid", "String", "4"}}),
+              "Name: texts that are no numbers become 0 (N): 5 values, e.g. \"1,234.5\"\n"
+              "Price: values become true or false (B): 6 values, e.g. \"2.5\"\n"
+              "Paid: texts cut to 4 characters (Paid): 3 values, e.g. \"false\"");
+    EXPECT_EQ(losses({{"Name", "T", "Boolean", ""}, {"Price", "I", "Integer", ""}, {"Paid", "Paid", "Boolean", ""}}),
+              "Name: values become true or false (T): 6 values, e.g. \"3,5\"\n"
+              "Price: values rounded to whole numbers or, beyond their range, null (I): 3 values, e.g. \"2.5\"");
+    // A refused list is refused here too, and nothing changed.
+    EXPECT_THROW(CountRestructureLosses(source, {{"Name", "", "String", "5"}}), ZemError);
+    EXPECT_EQ(source.FieldDefs().Count(), 3);
 }

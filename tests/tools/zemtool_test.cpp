@@ -153,6 +153,22 @@ TEST(Zemtool, ExportUsage)
     EXPECT_EQ(zemtool({"export", dir.filePath("none.zem"), dir.filePath("o.csv")}).code, 2);
 }
 
+TEST(Zemtool, WarnsOnStderrOfWhatIsLost)
+{
+    QTemporaryDir dir;
+    const QString in = write(dir, "in.zem", "new Array(\"Name\",\"\xCE\xA9mega\",\"ok\",1);");
+    const ToolRun ansi = zemtool({"convert", in, dir.filePath("o.zem"), "--out-encoding", "ansi"});
+    EXPECT_EQ(ansi.code, 0);
+    EXPECT_EQ(ansi.err, QStringLiteral("zemtool: warning: 1 cell holds characters that ANSI cannot store; they will be written as "
+                                       "'?'.\nName, record 1: \u03a9mega\n"));
+    EXPECT_TRUE(zemtool({"export", in, dir.filePath("o.csv"), "--csv-ansi"}).err.contains("1 cell holds"));
+    EXPECT_TRUE(zemtool({"export", in, dir.filePath("o.csv")}).err.isEmpty());
+    const ToolRun cut = zemtool({"restructure", in, dir.filePath("r.zem"), "--column", "Name=Name:String:2"});
+    EXPECT_EQ(cut.code, 0);
+    EXPECT_EQ(cut.err, QStringLiteral("zemtool: warning: the new structure loses data:\nName: texts cut to 2 characters (Name): 1 "
+                                      "value, e.g. \"\u03a9mega\"\n"));
+}
+
 TEST(Zemtool, RestructureUsage)
 {
     QTemporaryDir dir;

@@ -165,3 +165,31 @@ TEST_F(Restructuring, ARefusedColumnListLeavesTheDocumentShown)
     EXPECT_EQ(cellText(0, 0), "c");
     EXPECT_TRUE(grid().hasEllipsis(0));
 }
+
+TEST_F(Restructuring, WhatWouldBeLostIsSaidFirst)
+{
+    // Name cut from 20 to 4 characters: "long name" loses its end, "a", "b", "c" fit.
+    table().First();
+    table().Edit();
+    table().Fields(0).SetAsString("long name");
+    table().Post();
+    const auto shrink = [&] { dialog->SetCell(3, 1, "4"); };
+    prompter->answer([&](QDialog &) { shrink(); return int(QDialog::Accepted); });
+    prompter->answer(1); // Cancel
+    form->actChangeTableStructure->trigger();
+    EXPECT_EQ(prompter->asked.back().choices, QStringList({"Continue", "Cancel"}));
+    EXPECT_EQ(prompter->asked.back().text,
+              "The new structure loses data:\n\nName: texts cut to 4 characters (Name): 1 value, e.g. \"long name\"");
+    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM1) << "Cancel changes nothing";
+    EXPECT_EQ(cellText(0, 0), "long name");
+    prompter->answer([&](QDialog &) { shrink(); return int(QDialog::Accepted); });
+    prompter->answer(0); // Continue
+    form->actChangeTableStructure->trigger();
+    watchModel();
+    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM2);
+    EXPECT_EQ(cellText(0, 0), "long");
+    // Nothing lost: no question.
+    const auto asked = prompter->asked.size();
+    restructure([] {});
+    EXPECT_EQ(prompter->asked.size(), asked + 1); // the dialog only
+}

@@ -7,6 +7,8 @@
 #include "edittabledialog.h"
 #include "prompter.h"
 #include "restructure.h"
+#include "restructureloss.h"
+#include "zemerror.h"
 
 namespace zem {
 
@@ -21,6 +23,17 @@ void TMainForm::actChangeTableStructureExecute()
     editTableDialog_->FormShow();
     if (prompter_->execDialog(*editTableDialog_) != QDialog::Accepted) return;
     const std::vector<RestructureRow> rows = editTableDialog_->FieldRows();
+    // What would be lost is said first; a refused list is left to the rebuild's message.
+    std::vector<RestructureLoss> losses;
+    try {
+        losses = CountRestructureLosses(*source, rows);
+    } catch (const ZemError &) {
+    }
+    if (!losses.empty() &&
+        prompter_->choose(this, Prompter::Icon::Question, applicationTitle(),
+                          QStringLiteral("The new structure loses data:\n\n") + describeRestructureLosses(losses), QString(),
+                          {QStringLiteral("Continue"), QStringLiteral("Cancel")}) != 0)
+        return;
 
     dbgZEM->SetDataSource(nullptr);
     MemTable *target = source == dm_->cdsZEM1 ? dm_->cdsZEM2 : dm_->cdsZEM1;
