@@ -2,8 +2,10 @@
 //   rebuild_bench FILE.zem [--runs N]
 // Prints the read time and each rebuild's time; peak memory comes from the caller
 // (/usr/bin/time -v), compared with a read alone (zemtool info).
+#include "ansiloss.h"
 #include "memtable.h"
 #include "restructure.h"
+#include "restructureloss.h"
 #include "tablefilereader.h"
 
 #include <QCoreApplication>
@@ -50,6 +52,14 @@ int main(int argc, char *argv[])
     tables[0].Open();
     std::printf("read %d records: %.1f ms\n", tables[0].RecordCount(), static_cast<double>(t.nsecsElapsed()) / 1e6);
     const auto rows = everyColumnConverted(tables[0]);
+    // The checks that run before a save in ANSI and before a rebuild.
+    t.restart();
+    const zem::AnsiLossReport ansi = zem::findAnsiLosses(tables[0]);
+    std::printf("ANSI check: %.1f ms (%lld cells would lose characters)\n", static_cast<double>(t.nsecsElapsed()) / 1e6,
+                static_cast<long long>(ansi.cells));
+    t.restart();
+    const auto losses = zem::CountRestructureLosses(tables[0], rows);
+    std::printf("loss count: %.1f ms (%zu kinds of loss)\n", static_cast<double>(t.nsecsElapsed()) / 1e6, losses.size());
     for (int run = 0; run < runs; ++run) {
         // Alternate as the editor does; from the second run on, convert back by name.
         zem::MemTable &source = tables[run % 2];

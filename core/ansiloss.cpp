@@ -1,24 +1,12 @@
 #include "ansiloss.h"
 
 #include "codepage.h"
+#include "fieldtext.h"
 #include "memtable.h"
 #include "textpool.h"
 #include "utf8.h"
 
 namespace zem {
-
-namespace {
-
-constexpr int kExampleLength = 40; // characters of a text shown as an example
-
-QString shortened(const QString &text)
-{
-    QString shown = text.left(kExampleLength);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return shown.size() < text.size() ? shown + QChar(0x2026) : shown;
-}
-
-} // namespace
 
 QString AnsiLossReport::summary() const
 {
@@ -32,7 +20,7 @@ QString AnsiLossReport::details() const
     QStringList lines;
     for (const AnsiLossExample &e : examples) {
         const QString where = e.record == 0 ? QStringLiteral("column name") : QStringLiteral("record %1").arg(e.record);
-        lines << QStringLiteral("%1, %2: %3").arg(e.column, where, shortened(e.text));
+        lines << QStringLiteral("%1, %2: %3").arg(e.column, where, exampleText(e.text));
     }
     if (cells > static_cast<qint64>(examples.size())) lines << QStringLiteral("and %1 more").arg(cells - static_cast<qint64>(examples.size()));
     return lines.join(u'\n');
@@ -55,12 +43,15 @@ AnsiLossReport findAnsiLosses(MemTable &table, bool names, int maxExamples)
     }
     const TextPool &pool = table.pool();
     const int count = table.RecordCount();
+    std::vector<const Field *> texts; // only text cells can hold what ANSI cannot
+    for (int f = 0; f < table.FieldCount(); ++f)
+        if (table.Fields(f).DataType() == FieldType::ftWideString) texts.push_back(&table.Fields(f));
     // Record by record, so the examples come in the order the file lists them.
     for (int pos = 0; pos < count; ++pos) {
         const std::uint32_t slot = table.slotAt(pos);
-        for (int f = 0; f < table.FieldCount(); ++f) {
-            const Field &field = table.Fields(f);
-            if (field.DataType() != FieldType::ftWideString || field.isNullAt(slot)) continue;
+        for (const Field *textField : texts) {
+            const Field &field = *textField;
+            if (field.isNullAt(slot)) continue;
             const std::string_view text = pool.view(TextRef::unpack(field.rawAt(slot)));
             if (!utf8FitsAnsi(text)) note(field.FieldName(), pos + 1, [&] { return utf8::toQString(text); });
         }

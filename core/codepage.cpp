@@ -31,8 +31,8 @@ char charToByte(char32_t c)
     return '?';
 }
 
-// Calls onCodePoint for each code point of UTF-8 text; a malformed sequence, which the
-// program's own texts never hold, gives U+FFFD.
+// Calls onCodePoint for each code point of UTF-8 text until it returns false; a
+// malformed sequence, which the program's own texts never hold, gives U+FFFD.
 template <typename OnCodePoint>
 void decodeUtf8(std::string_view utf8, OnCodePoint &&onCodePoint)
 {
@@ -40,29 +40,61 @@ void decodeUtf8(std::string_view utf8, OnCodePoint &&onCodePoint)
     const std::size_t n = utf8.size();
     while (i < n) {
         const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) { onCodePoint(char32_t(b)); ++i; continue; }
+        if (b < 0x80) {
+            if (!onCodePoint(char32_t(b))) return;
+            ++i;
+            continue;
+        }
         const int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        if (len == 1 || i + static_cast<std::size_t>(len) > n) { onCodePoint(char32_t(0xFFFD)); ++i; continue; }
+        if (len == 1 || i + static_cast<std::size_t>(len) > n) {
+            if (!onCodePoint(char32_t(0xFFFD))) return;
+            ++i;
+            continue;
+        }
         char32_t c = len == 4 ? (b & 0x07u) : len == 3 ? (b & 0x0Fu) : (b & 0x1Fu);
         for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
-        onCodePoint(c);
+        if (!onCodePoint(c)) return;
         i += static_cast<std::size_t>(len);
     }
 }
 
 } // namespace
 
-bool ansiCanHold(char32_t c) { return c == U'?' || charToByte(c) != '?'; }
+bool ansiCanHold(char32_t c)
+{
+    // Quick answers for the common cases: Latin-1 letters fit, and nothing beyond the
+    // highest character of the 0x80-0x9F row (U+2122) does (Greek, CJK, emoji ...).
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+    if (c > 0x2122) return false;
+    return charToByte(c) != '?';
+}
 
 bool utf8FitsAnsi(std::string_view utf8)
 {
-    // Most texts are ASCII: only the part from the first other byte is decoded.
+    // Most texts are ASCII, skipped eight bytes at a time. Of the rest, the lead byte alone
+    // mostly decides: C3 is Latin-1 (fits); C4 and above hold no character of the code page
+    // except under C5, C6, CB and E2 (the 0x80-0x9F row), where the character is decoded.
     const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
-    const std::size_t first = bytescan::findNonAscii(p, 0, utf8.size());
-    if (first == utf8.size()) return true;
-    bool fits = true;
-    decodeUtf8(utf8.substr(first), [&fits](char32_t c) { fits = fits && ansiCanHold(c); });
-    return fits;
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while ((i = bytescan::findNonAscii(p, i, n)) < n) {
+        const unsigned char b = p[i];
+        if (b == 0xC3) {
+            i += 2;
+            continue;
+        }
+        if (b != 0xC2 && b != 0xC5 && b != 0xC6 && b != 0xCB && b != 0xE2) return false;
+        bool fits = true;
+        std::size_t length = 0;
+        decodeUtf8(utf8.substr(i), [&](char32_t c) {
+            fits = ansiCanHold(c);
+            length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+            return false; // one character
+        });
+        if (!fits) return false;
+        i += length;
+    }
+    return true;
 }
 
 QString decodeAnsi(std::string_view bytes)
@@ -106,7 +138,10 @@ QByteArray utf8ToAnsi(std::string_view utf8)
 {
     QByteArray out;
     out.reserve(static_cast<qsizetype>(utf8.size()));
-    decodeUtf8(utf8, [&out](char32_t c) { out.append(charToByte(c)); });
+    decodeUtf8(utf8, [&out](char32_t c) {
+        out.append(charToByte(c));
+        return true;
+    });
     return out;
 }
 

@@ -67,6 +67,14 @@ bool truthFromText(const QString &text)
 
 double numberFromText(const QString &text) { return parseDecimal(text.trimmed()).value_or(0.0); }
 
+QString exampleText(const QString &text)
+{
+    constexpr int kLength = 40;
+    QString shown = text.left(kLength);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return shown.size() < text.size() ? shown + QChar(0x2026) : shown;
+}
+
 QString cutToSize(const QString &text, int size)
 {
     if (size <= 0 || text.size() <= size) return text;
@@ -79,8 +87,14 @@ namespace convert {
 
 std::optional<double> textAsNumber(std::string_view utf8)
 {
-    std::string text(utf8);
-    if (const auto comma = text.find(','); comma != std::string::npos) text[comma] = '.';
+    // A copy only where the comma is replaced.
+    std::string withPoint;
+    std::string_view text = utf8;
+    if (const auto comma = utf8.find(','); comma != std::string_view::npos) {
+        withPoint.assign(utf8);
+        withPoint[comma] = '.';
+        text = withPoint;
+    }
     if (!isAscii(text)) return parseDecimal(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed());
     // ASCII: the blanks typed text may have around a number, as QString::trimmed drops them.
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };

@@ -31,6 +31,9 @@ bool truthFromText(const QString &text);
 // Text as a number with a point, 0 when it is none.
 double numberFromText(const QString &text);
 
+// A value as a message quotes it: its first 40 characters on one line, "…" when cut.
+QString exampleText(const QString &text);
+
 // Cuts to at most size UTF-16 code units without splitting a surrogate pair, so the cut
 // text stays valid Unicode. Size 0 means no limit.
 QString cutToSize(const QString &text, int size);

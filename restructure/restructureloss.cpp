@@ -2,6 +2,7 @@
 
 #include "fieldtext.h"
 #include "memtable.h"
+#include "numbertext.h"
 #include "tabledefinition.h"
 #include "textpool.h"
 #include "utf8.h"
@@ -12,15 +13,6 @@
 namespace zem {
 
 namespace {
-
-constexpr int kExampleLength = 40;
-
-QString shortened(const QString &text)
-{
-    QString shown = text.left(kExampleLength);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    return shown.size() < text.size() ? shown + QChar(0x2026) : shown;
-}
 
 bool isTruthWord(std::string_view text)
 {
@@ -43,7 +35,7 @@ public:
     template <typename Text>
     void add(Text &&text)
     {
-        if (loss_.count++ == 0) loss_.example = shortened(text());
+        if (loss_.count++ == 0) loss_.example = exampleText(text());
     }
     void into(std::vector<RestructureLoss> &losses) const
     {
@@ -85,6 +77,7 @@ std::vector<RestructureLoss> CountRestructureLosses(MemTable &source, const std:
         Tally noNumber(name, QStringLiteral("texts that are no numbers become 0 (%1)").arg(to.Name));
         Tally truth(name, QStringLiteral("values become true or false (%1)").arg(to.Name));
         Tally whole(name, QStringLiteral("values rounded to whole numbers or, beyond their range, null (%1)").arg(to.Name));
+        std::string scratch;
         for (int pos = 0; pos < count; ++pos) {
             const std::uint32_t slot = source.slotAt(pos);
             if (from.isNullAt(slot)) continue;
@@ -115,12 +108,13 @@ std::vector<RestructureLoss> CountRestructureLosses(MemTable &source, const std:
                                 : kind == FieldType::ftInteger ? from.integerAt(slot) : from.floatAt(slot);
             switch (to.DataType) {
             case FieldType::ftWideString: {
-                // The text the rebuild stores: the display text ("true", the number text).
-                const auto shown = [&] {
-                    return kind == FieldType::ftBoolean ? QString::fromLatin1(convert::truthToText(from.booleanAt(slot)).data())
-                                                        : from.stringAt(slot);
-                };
-                if (to.Size > 0 && shown().size() > to.Size) cut.add(shown);
+                if (to.Size <= 0) break;
+                // The text the rebuild stores, ASCII only: "true"/"false" or the number text.
+                scratch.clear();
+                if (kind == FieldType::ftBoolean) scratch.append(convert::truthToText(from.booleanAt(slot)));
+                else if (kind == FieldType::ftInteger) scratch.append(std::to_string(from.integerAt(slot)));
+                else appendNumber(scratch, number);
+                if (scratch.size() > static_cast<std::size_t>(to.Size)) cut.add([&] { return QString::fromLatin1(scratch); });
                 break;
             }
             case FieldType::ftBoolean:
