@@ -34,7 +34,7 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return QMessageBox::No;
     }
-    int choose(QWidget *, Icon, const QString &, const QString &text, const QString &, const QStringList &choices) override
+    int choose(QWidget *, Icon, const QString &, const QString &text, const QString &, const QStringList &choices, int) override
     {
         std::fprintf(stderr, "question: %s\n", qPrintable(text));
         return static_cast<int>(choices.size()) - 1;

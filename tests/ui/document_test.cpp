@@ -305,6 +305,7 @@ TEST_F(Document, AnAnsiSaveThatWouldLoseCharactersAsksFirst)
     form->actSave->trigger();
     EXPECT_EQ(readFile(path), original);
     EXPECT_EQ(prompter->asked.back().choices, choices);
+    EXPECT_EQ(prompter->asked.back().defaultChoice, 1) << "Enter saves in UTF-8, losing nothing";
     EXPECT_EQ(prompter->asked.back().text, QStringLiteral("1 cell holds characters that ANSI cannot store; they will be written "
                                                           "as '?'.\n\nName, record 1: \u03a9mega"));
     EXPECT_EQ(form->CurrentEncoding, TextEncoding::Ansi);

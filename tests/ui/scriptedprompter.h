@@ -28,6 +28,7 @@ public:
         QString objectName;
         QString details;
         QStringList choices;
+        int defaultChoice = -1;
     };
     using DialogScript = std::function<int(QDialog &)>;
     using Answer = std::variant<QMessageBox::StandardButton, QString, DialogScript, int>; // int: a choice's index
@@ -37,7 +38,7 @@ public:
     QMessageBox::StandardButton message(QWidget *, Icon icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons, const QString &details = {}) override
     {
-        asked.push_back({Asked::Message, icon, title, text, buttons, {}, details, {}});
+        asked.push_back({Asked::Message, icon, title, text, buttons, {}, details, {}, -1});
         // Plain messages and errors need no script: they are only recorded.
         if (buttons == QMessageBox::Ok && (answers.empty() || !std::holds_alternative<QMessageBox::StandardButton>(answers.front())))
             return QMessageBox::Ok;
@@ -45,9 +46,9 @@ public:
     }
 
     int choose(QWidget *, Icon icon, const QString &title, const QString &text, const QString &details,
-               const QStringList &choices) override
+               const QStringList &choices, int defaultChoice) override
     {
-        asked.push_back({Asked::Message, icon, title, text, {}, {}, details, choices});
+        asked.push_back({Asked::Message, icon, title, text, {}, {}, details, choices, defaultChoice});
         return std::get<int>(next());
     }
 
@@ -56,13 +57,13 @@ public:
         // The proposed name; a dialog with none selects only its folder.
         const QString selected = dialog.selectedFiles().value(0);
         asked.push_back({Asked::FileDialog, Icon::None, dialog.windowTitle(), QFileInfo(selected).isDir() ? QString() : selected, {},
-                         dialog.objectName(), {}, {}});
+                         dialog.objectName(), {}, {}, -1});
         return std::get<QString>(next());
     }
 
     int execDialog(QDialog &dialog) override
     {
-        asked.push_back({Asked::Dialog, Icon::None, dialog.windowTitle(), {}, {}, dialog.objectName(), {}, {}});
+        asked.push_back({Asked::Dialog, Icon::None, dialog.windowTitle(), {}, {}, dialog.objectName(), {}, {}, -1});
         return std::get<DialogScript>(next())(dialog);
     }
 

@@ -25,7 +25,7 @@ void TMainForm::actCSVExportExecute()
     const CsvWriteSettings settings = csvExportDialog_->Settings();
     int choice = 0;
     if (settings.encoding == TextEncoding::Ansi &&
-        !confirmAnsiLoss(settings.firstRowHeaders, {QStringLiteral("Export anyway"), QStringLiteral("Cancel")}, &choice))
+        !confirmAnsiLoss(settings.firstRowHeaders, {QStringLiteral("Export anyway"), QStringLiteral("Cancel")}, 1, &choice))
         return;
     TaskProgress progress(this, "ExportProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()));
     CsvFileWriter(fileName, *table, settings, progress.reporter());

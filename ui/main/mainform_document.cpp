@@ -148,13 +148,13 @@ void TMainForm::actOpenExecute()
     AttachTable(true);
 }
 
-bool TMainForm::confirmAnsiLoss(bool names, const QStringList &choices, int *choice)
+bool TMainForm::confirmAnsiLoss(bool names, const QStringList &choices, int defaultChoice, int *choice)
 {
     const AnsiLossReport loss = findAnsiLosses(*dm_->dsZEM->DataSet(), names);
     *choice = 0;
     if (loss.empty()) return true;
     *choice = prompter_->choose(this, Prompter::Icon::Question, applicationTitle(), loss.summary() + QStringLiteral("\n\n") + loss.details(),
-                                QString(), choices);
+                                QString(), choices, defaultChoice);
     return *choice != static_cast<int>(choices.size()) - 1;
 }
 
@@ -163,7 +163,7 @@ bool TMainForm::writeTable(const QString &fileName)
     // Nothing is turned into '?' without a word: ask first, offering UTF-8 instead.
     if (CurrentEncoding == TextEncoding::Ansi) {
         int choice = 0;
-        if (!confirmAnsiLoss(true, {QStringLiteral("Save anyway"), QStringLiteral("Save in UTF-8"), QStringLiteral("Cancel")}, &choice))
+        if (!confirmAnsiLoss(true, {QStringLiteral("Save anyway"), QStringLiteral("Save in UTF-8"), QStringLiteral("Cancel")}, 1, &choice))
             return false;
         if (choice == 1) {
             CurrentEncoding = TextEncoding::Utf8;

@@ -32,7 +32,7 @@ void TMainForm::actChangeTableStructureExecute()
     if (!losses.empty() &&
         prompter_->choose(this, Prompter::Icon::Question, applicationTitle(),
                           QStringLiteral("The new structure loses data:\n\n") + describeRestructureLosses(losses), QString(),
-                          {QStringLiteral("Continue"), QStringLiteral("Cancel")}) != 0)
+                          {QStringLiteral("Continue"), QStringLiteral("Cancel")}, 1) != 0)
         return;
 
     dbgZEM->SetDataSource(nullptr);

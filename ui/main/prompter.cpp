@@ -29,7 +29,7 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon)
 } // namespace
 
 int QtPrompter::choose(QWidget *parent, Icon icon, const QString &title, const QString &text, const QString &details,
-                       const QStringList &choices)
+                       const QStringList &choices, int defaultChoice)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
     if (!details.isEmpty()) box.setDetailedText(details);
@@ -37,7 +37,7 @@ int QtPrompter::choose(QWidget *parent, Icon icon, const QString &title, const Q
     for (qsizetype i = 0; i < choices.size(); ++i) {
         const bool last = i == choices.size() - 1;
         buttons.push_back(box.addButton(choices[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
-        if (i == 0) box.setDefaultButton(static_cast<QPushButton *>(buttons.back()));
+        if (i == defaultChoice) box.setDefaultButton(static_cast<QPushButton *>(buttons.back()));
     }
     if (!buttons.empty()) box.setEscapeButton(buttons.back());
     box.exec();

@@ -24,8 +24,9 @@ public:
                                                 QMessageBox::StandardButtons buttons, const QString &details = {}) = 0;
     // A question whose buttons say what they do: returns the index of the choice taken;
     // Esc and the close box take the last one, which is the one that changes nothing.
+    // Enter takes defaultChoice: questions about losing data default to the safe answer.
     virtual int choose(QWidget *parent, Icon icon, const QString &title, const QString &text, const QString &details,
-                       const QStringList &choices) = 0;
+                       const QStringList &choices, int defaultChoice) = 0;
     // Runs a file dialog; returns the chosen file, or an empty text when it was cancelled.
     virtual QString runFileDialog(QFileDialog &dialog) = 0;
     // Shows a modal dialog and returns its result (QDialog::Accepted or Rejected).
@@ -39,7 +40,7 @@ public:
     QMessageBox::StandardButton message(QWidget *parent, Icon icon, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons, const QString &details = {}) override;
     int choose(QWidget *parent, Icon icon, const QString &title, const QString &text, const QString &details,
-               const QStringList &choices) override;
+               const QStringList &choices, int defaultChoice) override;
     QString runFileDialog(QFileDialog &dialog) override;
     int execDialog(QDialog &dialog) override;
 };
