@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # WERROR=ON turns warnings in our own code into errors (CI does).
 WERROR ?= OFF
 
-.PHONY: deps run build test fuzz bench clean
+.PHONY: deps run build test fuzz bench install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -27,6 +27,11 @@ fuzz: deps
 bench: build
 	@scripts/install-deps.sh --bench
 	bench/read_write.py
+
+# make install PREFIX=DIR: the programs, desktop entry, MIME type and icons under DIR.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/release --prefix $(PREFIX)
 
 clean:
 	rm -rf build

@@ -10,6 +10,8 @@
 #include "programicon.h"
 #include "textinputdialog.h"
 
+#include <QFileInfo>
+
 namespace zem {
 
 ApplicationWindows CreateApplicationWindows()
@@ -28,6 +30,13 @@ ApplicationWindows CreateApplicationWindows()
     windows.MainForm->SetAboutBox(windows.AboutBox);
     applyInterfaceTexts(windows);
     return windows;
+}
+
+void OpenAtStart(const ApplicationWindows &windows, const QString &fileName)
+{
+    TMainForm *form = windows.MainForm.get();
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    form->runCommand([form, path] { form->OpenTableFile(path); });
 }
 
 } // namespace zem

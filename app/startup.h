@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 namespace zem {
@@ -28,5 +30,9 @@ struct ApplicationWindows
 // Creates every window in the start-up order, then lays the English texts over the forms'
 // own and hides the handbook item.
 ApplicationWindows CreateApplicationWindows();
+
+// Opens a file named on the command line through Open's own path (encoding box,
+// byte-order mark, the same messages on failure).
+void OpenAtStart(const ApplicationWindows &windows, const QString &fileName);
 
 } // namespace zem

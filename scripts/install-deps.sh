@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3 time fonts-dejavu-core
+  desktop-file-utils xdg-utils libfile-mimeinfo-perl shared-mime-info
 )
 case "${1:-}" in
   --gui-tools) packages+=(xvfb imagemagick) ;;

@@ -2,7 +2,11 @@
 #include "dbnavigator.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QToolButton>
 
 using namespace zem;
@@ -329,4 +333,34 @@ TEST_F(Document, AnAnsiSaveThatWouldLoseCharactersAsksFirst)
     form->actSave->trigger();
     EXPECT_EQ(prompter->asked.size(), asked);
     EXPECT_TRUE(readFile(path).contains("\"fine\""));
+}
+
+TEST_F(Document, AFileNamedAtStartOrDroppedOpensAsOpenDoes)
+{
+    const QString first = simpleFile("start.zem", "\"from the command line\"");
+    OpenAtStart(windows, first);
+    EXPECT_EQ(cellText(0, 0), "from the command line");
+    EXPECT_EQ(form->windowTitle(), first + " - ZEM Editor 1.5.1");
+    OpenAtStart(windows, dir.filePath("missing.zem"));
+    EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Critical);
+    EXPECT_TRUE(prompter->messages().back().text.contains("missing.zem"));
+
+    // A dropped table file asks first (a table may be shown), then opens; other drops are refused.
+    const QString second = simpleFile("dropped.zem", "\"dropped\"");
+    const auto drop = [&](const QString &path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropEvent(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &dropEvent);
+        return true;
+    };
+    EXPECT_FALSE(drop(writeFile("notes.txt", "x")));
+    openFile(first);
+    prompter->answer(QMessageBox::No);
+    EXPECT_TRUE(drop(second));
+    EXPECT_EQ(cellText(0, 0), "dropped");
+    EXPECT_EQ(form->CurrentFileName, second);
 }

@@ -61,6 +61,7 @@ QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMo
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), prompter_(std::make_unique<QtPrompter>())
 {
     setObjectName(QStringLiteral("MainForm"));
+    setAcceptDrops(true); // a table file dropped on the window opens
     QFont font(QStringLiteral("MS Sans Serif"), 8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);

@@ -11,6 +11,8 @@
 class QAction;
 class QButtonGroup;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QDialog;
 class QFileDialog;
 class QFrame;
@@ -122,6 +124,9 @@ public:
     bool SaveAsZEM();
     void actNewExecute();
     void actOpenExecute();
+    // Open's work once a file is chosen, also for a file named on the command line or
+    // dropped on the window (after the question, where a table is shown).
+    void OpenTableFile(const QString &fileName);
     void actSaveExecute();
     void actSaveAsExecute();
     void cbCodingChange();
@@ -166,6 +171,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool event(QEvent *event) override;
 
 private:

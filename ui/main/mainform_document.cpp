@@ -121,6 +121,11 @@ void TMainForm::actOpenExecute()
     // The dialog is reused and proposes the name last chosen in it.
     const QString fileName = prompter_->runFileDialog(*OpenDialog);
     if (fileName.isEmpty()) return;
+    OpenTableFile(fileName);
+}
+
+void TMainForm::OpenTableFile(const QString &fileName)
+{
     hideGrid();
     CurrentTable = dm_->cdsZEM1;
     // Until a table is shown again nothing may save, sort or edit: the table in memory is
