@@ -1,0 +1,349 @@
+#include "csvreader.h"
+
+#include "bytescan.h"
+#include "codepage.h"
+#include "tabledefinition.h"
+#include "textpool.h"
+#include "utf8.h"
+#include "zemerror.h"
+
+#include <array>
+
+namespace zem {
+
+namespace {
+
+constexpr char kVerticalTab = '\x0B';
+constexpr int kSizeSlack = 16;          // a column's size: its longest text plus this
+constexpr std::uint32_t kRowsPerReport = 0x10000;
+constexpr std::array<char, 10> kCandidates = {',', ';', '#', '\t', '|', '@', '*', '-', '+', '&'};
+
+bool hasNonAscii(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    return bytescan::findNonAscii(p, 0, static_cast<std::size_t>(bytes.size())) < static_cast<std::size_t>(bytes.size());
+}
+
+// The columns grow as wider lines come; earlier rows read as empty texts there.
+class ColumnsBuilder
+{
+public:
+    explicit ColumnsBuilder(CsvTable &out) : out_(out) {}
+
+    void field(std::string_view text)
+    {
+        if (column_ >= out_.columns.size()) {
+            ColumnData fresh;
+            fresh.cells.assign(out_.rows, 0);
+            fresh.nulls.assign(out_.rows, 0);
+            out_.columns.push_back(std::move(fresh));
+            out_.sizes.push_back(0);
+        }
+        ColumnData &column = out_.columns[column_];
+        column.cells.push_back(text.empty() ? 0 : pool_.append(text).pack());
+        column.nulls.push_back(0);
+        const auto units = static_cast<int>(std::min<std::size_t>(utf8::utf16Length(text), 0x7FFFFFFF));
+        if (units > out_.sizes[column_]) out_.sizes[column_] = units;
+        ++column_;
+    }
+
+    void endRow()
+    {
+        ++out_.rows;
+        for (std::size_t c = column_; c < out_.columns.size(); ++c) {
+            out_.columns[c].cells.push_back(0);
+            out_.columns[c].nulls.push_back(0);
+        }
+        column_ = 0;
+    }
+
+    void finish() { out_.pool = std::move(pool_.bytes()); }
+
+private:
+    CsvTable &out_;
+    TextPool pool_;
+    std::size_t column_ = 0;
+};
+
+// Collects one field's text, normalising line breaks and vertical tabs to CR LF.
+void appendNormalised(std::string &field, std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n' || c == kVerticalTab) {
+            field.append("\r\n");
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            field.push_back(c);
+        }
+    }
+}
+
+// The first two physical lines.
+std::array<std::string_view, 2> firstTwoLines(const QByteArray &utf8)
+{
+    std::array<std::string_view, 2> lines{};
+    std::string_view rest(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    for (auto &line : lines) {
+        const std::size_t end = rest.find_first_of("\r\n");
+        line = rest.substr(0, end);
+        if (end == std::string_view::npos) { rest = {}; break; }
+        rest.remove_prefix(end + ((rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n') ? 2 : 1));
+    }
+    return lines;
+}
+
+int countOf(std::string_view line, char c, bool outsideQuotes)
+{
+    int n = 0;
+    char quote = 0;
+    for (const char ch : line) {
+        if (outsideQuotes && (ch == '"' || ch == '\'')) {
+            if (!quote) quote = ch;
+            else if (quote == ch) quote = 0;
+            continue;
+        }
+        if (ch == c && !quote) ++n;
+    }
+    return n;
+}
+
+QString shown(char c) { return c == '\t' ? QStringLiteral("tab") : QStringLiteral("'%1'").arg(QLatin1Char(c)); }
+
+void readFixed(const QByteArray &utf8, const CsvReadSettings &settings, ColumnsBuilder &builder, CsvTable &out,
+               std::uint32_t maxRows, bool &headerPending)
+{
+    std::vector<int> splits = settings.splits;
+    std::sort(splits.begin(), splits.end());
+    splits.erase(std::unique(splits.begin(), splits.end()), splits.end());
+    const QString text = QString::fromUtf8(utf8);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n') ++end;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        std::vector<QString> pieces;
+        qsizetype from = 0;
+        for (int split : splits) {
+            if (split <= from) continue;
+            pieces.push_back(line.mid(from, split - from).trimmed().toString());
+            from = std::min<qsizetype>(split, line.size());
+        }
+        pieces.push_back(line.mid(std::min(from, line.size())).trimmed().toString());
+        if (headerPending) {
+            for (const QString &piece : pieces) out.names.push_back(piece);
+            headerPending = false;
+        } else {
+            for (const QString &piece : pieces) {
+                const QByteArray bytes = piece.toUtf8();
+                builder.field(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            }
+            builder.endRow();
+            if (maxRows && out.rows >= maxRows) return;
+        }
+        start = end;
+        if (start < text.size() && text.at(start) == u'\r') ++start;
+        if (start < text.size() && text.at(start) == u'\n') ++start;
+    }
+}
+
+} // namespace
+
+QString csvEncodingName(CsvEncoding encoding)
+{
+    switch (encoding) {
+    case CsvEncoding::Utf8Bom: return QStringLiteral("UTF-8");
+    case CsvEncoding::Utf16Le: return QStringLiteral("UTF-16 LE");
+    case CsvEncoding::Utf16Be: return QStringLiteral("UTF-16 BE");
+    case CsvEncoding::Utf8: return QStringLiteral("UTF-8 (no byte-order mark)");
+    case CsvEncoding::Ansi: return QStringLiteral("Windows-1252");
+    }
+    return {};
+}
+
+CsvText decodeCsv(const QByteArray &bytes, std::optional<CsvEncoding> forced)
+{
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (bytes.startsWith("\xEF\xBB\xBF")) return {bytes.mid(3), CsvEncoding::Utf8Bom};
+    const auto utf16 = [&](bool little) {
+        const qsizetype units = (bytes.size() - 2) / 2;
+        QString text(units, Qt::Uninitialized);
+        for (qsizetype i = 0; i < units; ++i) {
+            const auto a = static_cast<unsigned char>(bytes[2 + 2 * i]);
+            const auto b = static_cast<unsigned char>(bytes[3 + 2 * i]);
+            text[i] = QChar(little ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
+        }
+        return text.toUtf8();
+    };
+    if (bytes.startsWith("\xFF\xFE")) return {utf16(true), CsvEncoding::Utf16Le};
+    if (bytes.startsWith("\xFE\xFF")) return {utf16(false), CsvEncoding::Utf16Be};
+    // Without a mark: UTF-8 when the bytes are valid UTF-8 holding non-ASCII text; a file
+    // in the code page almost never is (its non-ASCII bytes rarely form UTF-8 sequences).
+    CsvEncoding encoding = forced.value_or(CsvEncoding::Ansi);
+    if (!forced) encoding = hasNonAscii(bytes) && !utf8::findInvalid(view) ? CsvEncoding::Utf8 : CsvEncoding::Ansi;
+    if (encoding == CsvEncoding::Utf8) {
+        if (const auto bad = utf8::findInvalid(view)) return {ansiToUtf8(view), CsvEncoding::Ansi}; // cannot be UTF-8
+        return {bytes, CsvEncoding::Utf8};
+    }
+    return {ansiToUtf8(view), CsvEncoding::Ansi};
+}
+
+std::optional<char> chooseCsvDelimiter(const QByteArray &utf8, QString *why)
+{
+    const auto lines = firstTwoLines(utf8);
+    for (const bool outsideQuotes : {true, false}) {
+        std::optional<char> best;
+        int bestCount = 0;
+        for (const char c : kCandidates) {
+            const int first = countOf(lines[0], c, outsideQuotes);
+            if (first > 0 && first == countOf(lines[1], c, outsideQuotes) && first > bestCount) {
+                best = c;
+                bestCount = first;
+            }
+        }
+        if (best) {
+            if (why) *why = QStringLiteral("Automatic: %1 \u2014 %2 in each of the first two lines").arg(shown(*best)).arg(bestCount);
+            return best;
+        }
+    }
+    std::optional<char> best;
+    int bestCount = 0;
+    for (const char c : kCandidates) {
+        const int most = std::max(countOf(lines[0], c, false), countOf(lines[1], c, false));
+        if (most > bestCount) {
+            best = c;
+            bestCount = most;
+        }
+    }
+    if (why) {
+        *why = best ? QStringLiteral("Automatic: %1 \u2014 the most frequent, %2 in one line").arg(shown(*best)).arg(bestCount)
+                    : QStringLiteral("Automatic: no delimiter found \u2014 each line is one field");
+    }
+    return best;
+}
+
+bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &out, std::uint32_t maxRows,
+             const CsvReadProgress &progress)
+{
+    out = CsvTable{};
+    ColumnsBuilder builder(out);
+    bool headerPending = settings.firstRowHeaders;
+    if (settings.fixedWidth) {
+        readFixed(utf8, settings, builder, out, maxRows, headerPending);
+        builder.finish();
+        return true;
+    }
+    std::optional<char> single;
+    QByteArray delimiterBytes;
+    if (settings.automatic) {
+        single = chooseCsvDelimiter(utf8);
+        if (single) delimiterBytes = QByteArray(1, *single);
+    } else {
+        delimiterBytes = QString(settings.delimiter).toUtf8();
+    }
+    const std::string_view delimiter(delimiterBytes.constData(), static_cast<std::size_t>(delimiterBytes.size()));
+    const char first = delimiter.empty() ? '\r' : delimiter.front();
+    const char *p = utf8.constData();
+    const std::size_t n = static_cast<std::size_t>(utf8.size());
+    std::size_t i = 0;
+    std::string field;
+    std::vector<QString> header;
+    std::uint32_t nextReport = kRowsPerReport;
+
+    const auto emitField = [&](std::string_view text) {
+        if (headerPending) header.push_back(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        else builder.field(text);
+    };
+    const auto endLine = [&] {
+        if (headerPending) {
+            out.names = std::move(header);
+            headerPending = false;
+        } else {
+            builder.endRow();
+        }
+    };
+    while (i < n) {
+        // One line: fields up to its end.
+        for (;;) {
+            while (i < n && p[i] == ' ') ++i; // spaces at a field's start
+            field.clear();
+            if (i < n && p[i] == '"') {
+                ++i;
+                for (;;) {
+                    const std::size_t stop = bytescan::findAny(p, i, n, '"', '\r', '\n', kVerticalTab);
+                    field.append(p + i, stop - i);
+                    i = stop;
+                    if (i >= n) break;
+                    if (p[i] == '"') {
+                        if (i + 1 < n && p[i + 1] == '"') { field.push_back('"'); i += 2; continue; }
+                        ++i;
+                        break;
+                    }
+                    // A line break or vertical tab inside quotes: CR LF.
+                    const std::size_t breakLength = (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
+                    field.append("\r\n");
+                    i += breakLength;
+                }
+                // Text after the closing quotation mark belongs to the field.
+                const std::size_t stop = delimiter.empty() ? bytescan::findAny(p, i, n, '\r', '\n')
+                                                           : bytescan::findAny(p, i, n, first, '\r', '\n');
+                appendNormalised(field, std::string_view(p + i, stop - i));
+                i = stop;
+            } else {
+                std::size_t stop = i;
+                for (;;) {
+                    stop = delimiter.empty() ? bytescan::findAny(p, stop, n, '\r', '\n')
+                                             : bytescan::findAny(p, stop, n, first, '\r', '\n');
+                    if (stop >= n || p[stop] != first || std::string_view(p + stop, n - stop).substr(0, delimiter.size()) == delimiter)
+                        break;
+                    ++stop; // the first byte of a longer delimiter without the rest: text
+                }
+                const std::string_view raw(p + i, stop - i);
+                if (raw.find(kVerticalTab) != std::string_view::npos) appendNormalised(field, raw);
+                else field.assign(raw);
+                i = stop;
+            }
+            emitField(field);
+            if (i < n && !delimiter.empty() && std::string_view(p + i, n - i).substr(0, delimiter.size()) == delimiter) {
+                i += delimiter.size();
+                continue;
+            }
+            break;
+        }
+        // The line's end: no row follows a final line break.
+        if (i < n && p[i] == '\r') ++i;
+        if (i < n && p[i] == '\n') ++i;
+        endLine();
+        if (maxRows && out.rows >= maxRows) break;
+        if (out.rows >= nextReport) {
+            nextReport += kRowsPerReport;
+            if (progress && !progress(static_cast<qint64>(i), static_cast<qint64>(n))) return false;
+        }
+    }
+    builder.finish();
+    return true;
+}
+
+void buildCsvTable(CsvTable &&csv, MemTable &table)
+{
+    std::vector<FieldDef> defs;
+    const std::size_t columns = std::max(csv.columns.size(), csv.names.size());
+    while (csv.columns.size() < columns) {
+        ColumnData empty;
+        empty.cells.assign(csv.rows, 0);
+        empty.nulls.assign(csv.rows, 0);
+        csv.columns.push_back(std::move(empty));
+        csv.sizes.push_back(0);
+    }
+    std::vector<FieldRow> rows;
+    for (std::size_t c = 0; c < columns; ++c) {
+        QString name = c < csv.names.size() ? csv.names[c] : QString();
+        if (name.isEmpty()) name = QStringLiteral("Field%1").arg(c + 1);
+        rows.push_back({name, kindText(FieldType::ftWideString), QString::number(csv.sizes[c] + kSizeSlack)});
+    }
+    // Checked before the table is touched: a name repeated ignoring case is refused.
+    defineTable(table, fieldDefsFromRows(rows));
+    table.LoadColumns(std::move(csv.pool), std::move(csv.columns), csv.rows);
+}
+
+} // namespace zem

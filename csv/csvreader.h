@@ -1,0 +1,71 @@
+#pragma once
+
+#include "memtable.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zem {
+
+// How a CSV file's bytes are text: by a byte-order mark, or without one as UTF-8 when the
+// bytes are valid UTF-8 and hold non-ASCII text, else Windows-1252.
+enum class CsvEncoding { Utf8Bom, Utf16Le, Utf16Be, Utf8, Ansi };
+QString csvEncodingName(CsvEncoding encoding);
+
+// The file's text as UTF-8, and what it was read as. forced: read without a mark as that.
+struct CsvText
+{
+    QByteArray utf8;
+    CsvEncoding encoding = CsvEncoding::Ansi;
+};
+CsvText decodeCsv(const QByteArray &bytes, std::optional<CsvEncoding> forced = std::nullopt);
+
+struct CsvReadSettings
+{
+    bool fixedWidth = false;
+    bool automatic = false;       // choose the delimiter from the first two lines
+    QChar delimiter = u';';       // when not automatic
+    std::vector<int> splits;      // fixed width: cut positions, in characters from the line start
+    bool firstRowHeaders = true;
+};
+
+// The delimiter "Automatic" takes from the first two lines: comma, semicolon, number sign,
+// tab, vertical bar, at sign, asterisk, hyphen, plus sign, ampersand, in this order. First
+// the one found equally often in both lines (counting outside quotation marks), most often
+// wins, the earlier on a tie; then the same with plain counts; then the one most frequent
+// in either line. None: each line is one field. why: one line saying what was chosen.
+std::optional<char> chooseCsvDelimiter(const QByteArray &utf8, QString *why = nullptr);
+
+// What a read produced: the column names (empty where the file gave none) and the
+// columns in the table's own storage form, the texts in one UTF-8 pool.
+struct CsvTable
+{
+    std::vector<QString> names;
+    std::vector<ColumnData> columns;
+    std::vector<int> sizes; // longest data text of each column, in UTF-16 code units
+    QByteArray pool;
+    std::uint32_t rows = 0;
+};
+
+using CsvReadProgress = std::function<bool(qint64 done, qint64 total)>; // false: stop
+
+// Reads the text into columns: a quoted field runs to its closing quotation mark (a doubled
+// one stands for one; the delimiter and line breaks inside are text, line breaks as CR LF);
+// a vertical tab becomes CR LF; spaces at a field's start are dropped; as many columns as
+// the widest line; no row after a final line break. Fixed width cuts each line at the
+// splits and trims spaces. The first line gives the names when firstRowHeaders. At most
+// maxRows data rows (0: all). False when progress asked to stop.
+bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &out, std::uint32_t maxRows = 0,
+             const CsvReadProgress &progress = {});
+
+// Defines the table from the read columns (every column text; a column without a name
+// "Field" and its position; size the longest text plus 16) and loads the records. Throws
+// ZemError, before the table is touched, for a name repeated ignoring case.
+void buildCsvTable(CsvTable &&csv, MemTable &table);
+
+} // namespace zem

@@ -1,0 +1,138 @@
+#include "csvreader.h"
+#include "csvwriter.h"
+#include "tablehelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+// The table a CSV text gives, as rows of texts, the names first.
+std::vector<std::vector<QString>> imported(const QByteArray &utf8, CsvReadSettings settings = {})
+{
+    CsvTable csv;
+    EXPECT_TRUE(readCsv(utf8, settings, csv));
+    MemTable table;
+    buildCsvTable(std::move(csv), table);
+    table.Open();
+    std::vector<std::vector<QString>> rows(1);
+    for (int f = 0; f < table.FieldCount(); ++f) rows[0].push_back(table.Fields(f).FieldName());
+    for (auto &row : contents(table)) rows.push_back(row);
+    return rows;
+}
+
+using Rows = std::vector<std::vector<QString>>;
+
+} // namespace
+
+TEST(CsvReader, FieldsQuotesAndLines)
+{
+    const struct { const char *text; Rows rows; } cases[] = {
+        {"a;b\r\n1;2\r\n", {{"a", "b"}, {"1", "2"}}},
+        {"a;b\n1;2", {{"a", "b"}, {"1", "2"}}},                                  // LF, no final break
+        {"a;b\r\n\"x;y\";\"say \"\"hi\"\"\"\r\n", {{"a", "b"}, {"x;y", "say \"hi\""}}},
+        {"a\r\n\"two\nlines\"\r\n", {{"a"}, {"two\r\nlines"}}},                   // line break in quotes: CR LF
+        {"a\r\none\x0Btwo\r\n", {{"a"}, {"one\r\ntwo"}}},                        // vertical tab: CR LF
+        {"a;b\r\n   lead;  x\r\n", {{"a", "b"}, {"lead", "x"}}},                 // spaces at a field's start
+        {"a;b;c\r\n1\r\n1;2;3;4\r\n", {{"a", "b", "c", "Field4"}, {"1", "", "", ""}, {"1", "2", "3", "4"}}},
+        {"a;;c\r\n", {{"a", "Field2", "c"}}},                                    // header only, an empty name
+    };
+    for (const auto &c : cases) EXPECT_EQ(imported(c.text), c.rows) << c.text;
+    CsvReadSettings noHeaders;
+    noHeaders.firstRowHeaders = false;
+    EXPECT_EQ(imported("a;b\r\n", noHeaders), (Rows{{"Field1", "Field2"}, {"a", "b"}}));
+}
+
+TEST(CsvReader, SizesAreTheLongestDataTextPlus16)
+{
+    CsvTable csv;
+    ASSERT_TRUE(readCsv(QByteArray("Name;Empty\r\n") + QByteArray(40, 'x') + ";\r\nab;\r\n", {}, csv));
+    MemTable table;
+    buildCsvTable(std::move(csv), table);
+    EXPECT_EQ(table.Fields(0).Size(), 56);
+    EXPECT_EQ(table.Fields(1).Size(), 16);
+    EXPECT_EQ(table.Fields(0).DataType(), FieldType::ftWideString);
+}
+
+TEST(CsvReader, RepeatedNamesAreRefusedBeforeTheTableIsTouched)
+{
+    MemTable table;
+    createTable(table, {{"Keep", FieldType::ftWideString, 5}});
+    appendRecord(table, {"kept"});
+    for (const char *text : {"a;A\r\n", "Field2;x\r\n"}) {
+        CsvTable csv;
+        ASSERT_TRUE(readCsv(text, {}, csv));
+        if (QByteArray(text).startsWith("Field2")) {
+            csv.names[1].clear(); // the second column is generated as "Field2"
+        }
+        EXPECT_THROW(buildCsvTable(std::move(csv), table), ZemError) << text;
+        EXPECT_EQ(columnTexts(table, 0), QStringList({"kept"}));
+    }
+}
+
+TEST(CsvReader, EncodingsByMarkOrByContent)
+{
+    const struct { QByteArray bytes; CsvEncoding encoding; const char16_t *text; } cases[] = {
+        {"\xEF\xBB\xBF\xC3\xA4", CsvEncoding::Utf8Bom, u"\u00e4"},
+        {QByteArray::fromHex("fffee400ac20"), CsvEncoding::Utf16Le, u"\u00e4\u20ac"},
+        {QByteArray::fromHex("feff00e420ac"), CsvEncoding::Utf16Be, u"\u00e4\u20ac"},
+        {"\xC3\xA4 and \xE2\x82\xAC", CsvEncoding::Utf8, u"\u00e4 and \u20ac"},   // UTF-8 without a mark
+        {"\xE4\x80", CsvEncoding::Ansi, u"\u00e4\u20ac"},                         // not UTF-8: the code page
+        {"plain", CsvEncoding::Ansi, u"plain"},
+    };
+    for (const auto &c : cases) {
+        const CsvText text = decodeCsv(c.bytes);
+        EXPECT_EQ(text.encoding, c.encoding) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(QString::fromUtf8(text.utf8), QString::fromUtf16(c.text)) << c.bytes.toHex().toStdString();
+    }
+    EXPECT_EQ(decodeCsv("\xC3\xA4", CsvEncoding::Ansi).utf8, "\xC3\x83\xC2\xA4") << "read as the user chose";
+}
+
+TEST(CsvReader, AutomaticChoosesTheDelimiter)
+{
+    const struct { const char *text; std::optional<char> chosen; const char16_t *why; } cases[] = {
+        {"a,b;c\r\n1,2;3\r\n", ',', u"Automatic: ',' \u2014 1 in each of the first two lines"},           // tie: earlier
+        {"a;b;c\r\n1;2;3\r\n", ';', u"Automatic: ';' \u2014 2 in each of the first two lines"},
+        {"\"a,b\";c;d\r\n1;2;3\r\n", ';', u"Automatic: ';' \u2014 2 in each of the first two lines"},       // commas in quotes
+        {"\"a,b\"\r\n\"1,2\"\r\n", ',', u"Automatic: ',' \u2014 1 in each of the first two lines"},          // second pass
+        {"a|b|c\r\n1\r\n", '|', u"Automatic: '|' \u2014 the most frequent, 2 in one line"},                   // third pass
+        {"abc\r\ndef\r\n", std::nullopt, u"Automatic: no delimiter found \u2014 each line is one field"},
+    };
+    for (const auto &c : cases) {
+        QString why;
+        EXPECT_EQ(chooseCsvDelimiter(c.text, &why), c.chosen) << c.text;
+        EXPECT_EQ(why, QString::fromUtf16(c.why)) << c.text;
+    }
+    CsvReadSettings automatic;
+    automatic.automatic = true;
+    EXPECT_EQ(imported("abc\r\ndef\r\n", automatic), (Rows{{"abc"}, {"def"}}));
+    EXPECT_EQ(imported("a\tb\r\n1\t2\r\n", automatic), (Rows{{"a", "b"}, {"1", "2"}}));
+}
+
+TEST(CsvReader, FixedWidthCutsAtTheSplits)
+{
+    CsvReadSettings fixed;
+    fixed.fixedWidth = true;
+    fixed.splits = {4, 9};
+    EXPECT_EQ(imported("Id  Name Town\r\n1   Ann  Bonn\r\n22  Bo   K\xC3\xB6ln\r\n", fixed),
+              (Rows{{"Id", "Name", "Town"}, {"1", "Ann", "Bonn"}, {"22", "Bo", QStringLiteral("K\u00f6ln")}}));
+}
+
+TEST(CsvReader, WhatTheExportWritesReadsBack)
+{
+    MemTable table;
+    createTable(table, {{"Name", FieldType::ftWideString, 0}, {"N", FieldType::ftFloat}, {"Ok", FieldType::ftBoolean}});
+    appendRecord(table, {"two\r\nlines; \"q\"", "1.5", "Wahr"});
+    appendRecord(table, {"", std::nullopt, "Falsch"});
+    for (const bool multiLine : {false, true}) {
+        CsvWriteSettings settings;
+        settings.multiLineCells = multiLine;
+        std::string text;
+        writeCsvText(table, settings, [&text](std::string_view piece) { text.append(piece); });
+        const CsvText decoded = decodeCsv(QByteArray::fromStdString(text));
+        EXPECT_EQ(imported(decoded.utf8), (Rows{{"Name", "N", "Ok"}, {"two\r\nlines; \"q\"", "1.5", "Wahr"}, {"", "", "Falsch"}}))
+            << multiLine;
+    }
+}
