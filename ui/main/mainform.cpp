@@ -134,7 +134,7 @@ void TMainForm::buildActions()
     // Commands whose work comes with later features exist already, with their states.
     actChangeTableStructure = makeAction("actChangeTableStructure", "&Tabellenstruktur ändern...", "Edit", false,
                                          &TMainForm::actChangeTableStructureExecute);
-    actCSVImport = makeAction("actCSVImport", "Import CSV", "File", true, nullptr);
+    actCSVImport = makeAction("actCSVImport", "Import CSV", "File", true, &TMainForm::actCSVImportExecute);
     actCSVExport = makeAction("actCSVExport", "Export CSV", "File", false, &TMainForm::actCSVExportExecute);
     actExit = makeAction("actExit", "&Beenden", "File", true, &TMainForm::actExitExecute);
     actHelp = makeAction("actHelp", "I&nfo...", "Help", true, &TMainForm::actHelpExecute);

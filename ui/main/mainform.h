@@ -137,6 +137,7 @@ public:
 
     // CSV exchange.
     void actCSVExportExecute();
+    void actCSVImportExecute();
 
     // Cells of the grid.
     QString FieldGetText(const Field &field) const;

@@ -1,7 +1,12 @@
-// CSV exchange: the export of the shown table.
+// CSV exchange: the export of the shown table and the import of a CSV file as a new one.
 #include "mainform.h"
 
 #include "csvexportdialog.h"
+#include "csvimportdialog.h"
+#include "csvreader.h"
+#include "tablefilereader.h"
+#include "textpool.h"
+#include "zemerror.h"
 #include "csvwriter.h"
 #include "datagrid.h"
 #include "datamodule.h"
@@ -9,6 +14,8 @@
 #include "taskprogress.h"
 
 #include <QFileDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace zem {
@@ -29,6 +36,44 @@ void TMainForm::actCSVExportExecute()
         return;
     TaskProgress progress(this, "ExportProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()));
     CsvFileWriter(fileName, *table, settings, progress.reporter());
+}
+
+void TMainForm::actCSVImportExecute()
+{
+    if (!AskSaveFirst()) return;
+    // The import's own dialogs live for this command only: every import starts afresh.
+    QFileDialog files(this);
+    files.setObjectName(QStringLiteral("odCSVImport"));
+    files.setAcceptMode(QFileDialog::AcceptOpen);
+    files.setFileMode(QFileDialog::ExistingFile);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("CSV files (*.csv)"),
+                          QStringLiteral("Ascii files (*.asc)"), QStringLiteral("All files (*)")});
+    const QString fileName = prompter_->runFileDialog(files);
+    if (fileName.isEmpty()) return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    const QByteArray bytes = readWholeDevice(file, QDir::toNativeSeparators(fileName), static_cast<qint64>(TextPool::kMaxBytes));
+    if (decodeCsv(bytes).utf8.isEmpty()) throw ZemError(QStringLiteral("File is empty"));
+
+    TfmCSVImport settings(bytes, this);
+    if (prompter_->execDialog(settings) != QDialog::Accepted) return;
+    CsvTable csv;
+    {
+        TaskProgress progress(this, "ImportProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()));
+        const auto report = progress.reporter();
+        readCsv(settings.Text(), settings.Settings(), csv, 0, [&report](qint64 done, qint64 total) {
+            report(done, total);
+            return true;
+        });
+    }
+    // The names are checked before the shown table is given up: a refused one keeps it.
+    buildCsvTable(std::move(csv), *dm_->cdsZEM1);
+    CurrentFileName.clear();
+    hideGrid();
+    CurrentTable = dm_->cdsZEM1;
+    AttachTable(false);
 }
 
 } // namespace zem

@@ -1,0 +1,178 @@
+#include "csvimportdialog.h"
+
+#include "dialogparts.h"
+#include "fixedwidthruler.h"
+#include "textpool.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+#include <tuple>
+
+namespace zem {
+
+namespace {
+
+constexpr std::uint32_t kPreviewRows = 10;
+
+QRadioButton *radio(QWidget *parent, const char *name, const QString &caption, int x, int y, int width = 110)
+{
+    auto *button = new QRadioButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(x, y, width, 20);
+    return button;
+}
+
+} // namespace
+
+TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDialog(parent), bytes_(fileBytes)
+{
+    setUpFixedDialog(*this, "fmCSVImport", {620, 520}, "Tahoma");
+    setWindowTitle(QStringLiteral("Import settings"));
+
+    rbDelimited = radio(this, "rbDelimited", QStringLiteral("Delimited"), 16, 12);
+    rbFixed = radio(this, "rbFixed", QStringLiteral("Fixed (click the column header to set split positions)"), 140, 12, 460);
+    auto *mode = new QButtonGroup(this);
+    mode->addButton(rbDelimited);
+    mode->addButton(rbFixed);
+    rbDelimited->setChecked(true);
+
+    rbSemicolon = radio(this, "rbSemicolon", QStringLiteral("( ; )"), 32, 40, 60);
+    rbHyphen = radio(this, "rbHyphen", QStringLiteral("( - )"), 96, 40, 60);
+    rbComma = radio(this, "rbComma", QStringLiteral("( , )"), 160, 40, 60);
+    rbUnderscore = radio(this, "rbUnderscore", QStringLiteral("( _ )"), 224, 40, 60);
+    rbAutomatic = radio(this, "rbAutomatic", QStringLiteral("Automatic"), 288, 40, 100);
+    rbCustom = radio(this, "rbCustom", QStringLiteral("Custom"), 392, 40, 80);
+    edCustom = new QLineEdit(this);
+    edCustom->setObjectName(QStringLiteral("edCustom"));
+    edCustom->setGeometry(472, 40, 28, 21);
+    edCustom->setMaxLength(1);
+    edCustom->setAccessibleName(QStringLiteral("Custom delimiter"));
+    delimiters_ = new QButtonGroup(this);
+    for (QRadioButton *b : {rbSemicolon, rbHyphen, rbComma, rbUnderscore, rbAutomatic, rbCustom}) delimiters_->addButton(b);
+    rbSemicolon->setChecked(true);
+    lAutomatic = new QLabel(this);
+    lAutomatic->setObjectName(QStringLiteral("lAutomatic"));
+    lAutomatic->setGeometry(32, 66, 570, 18);
+
+    lEncoding = new QLabel(QStringLiteral("Encoding:"), this);
+    lEncoding->setObjectName(QStringLiteral("lEncoding"));
+    lEncoding->setGeometry(16, 92, 70, 22);
+    cbEncoding = new QComboBox(this);
+    cbEncoding->setObjectName(QStringLiteral("cbEncoding"));
+    cbEncoding->setGeometry(90, 92, 220, 22);
+    lEncoding->setBuddy(cbEncoding);
+    cbFirstRowHeaders = new QCheckBox(QStringLiteral("First row headers"), this);
+    cbFirstRowHeaders->setObjectName(QStringLiteral("cbFirstRowHeaders"));
+    cbFirstRowHeaders->setGeometry(340, 92, 200, 22);
+    cbFirstRowHeaders->setChecked(true);
+
+    Ruler = new FixedWidthRuler(this);
+    Ruler->setGeometry(16, 122, 588, 150);
+    sgPreview = new QTableWidget(this);
+    sgPreview->setObjectName(QStringLiteral("sgPreview"));
+    sgPreview->setGeometry(16, 122, 588, 340);
+    sgPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgPreview->verticalHeader()->setDefaultSectionSize(18);
+    sgPreview->setAccessibleName(QStringLiteral("Preview"));
+
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    std::tie(ok, cancel) = addOkCancelButtons(*this, this, "BitBtn1", {16, 476, 100, 30}, "bbCancel", {504, 476, 100, 30});
+    cancel->setText(QStringLiteral("Cancel"));
+
+    // A file with a byte-order mark says its encoding; one without may be either.
+    hasMark_ = bytes_.startsWith("\xEF\xBB\xBF") || bytes_.startsWith("\xFF\xFE") || bytes_.startsWith("\xFE\xFF");
+    text_ = decodeCsv(bytes_);
+    if (hasMark_) {
+        cbEncoding->addItem(csvEncodingName(text_.encoding));
+        cbEncoding->setEnabled(false);
+    } else {
+        cbEncoding->addItem(csvEncodingName(CsvEncoding::Utf8), int(CsvEncoding::Utf8));
+        cbEncoding->addItem(csvEncodingName(CsvEncoding::Ansi), int(CsvEncoding::Ansi));
+        cbEncoding->setCurrentIndex(text_.encoding == CsvEncoding::Utf8 ? 0 : 1);
+    }
+
+    const auto changed = [this] { UpdatePreview(); };
+    for (QRadioButton *b : {rbDelimited, rbFixed, rbSemicolon, rbHyphen, rbComma, rbUnderscore, rbAutomatic, rbCustom})
+        connect(b, &QRadioButton::toggled, this, changed);
+    connect(edCustom, &QLineEdit::textChanged, this, [this] {
+        rbCustom->setChecked(true);
+        UpdatePreview();
+    });
+    connect(cbFirstRowHeaders, &QCheckBox::toggled, this, changed);
+    connect(cbEncoding, &QComboBox::activated, this, [this] {
+        decode();
+        UpdatePreview();
+    });
+    connect(Ruler, &FixedWidthRuler::splitsChanged, this, changed);
+    UpdatePreview();
+}
+
+void TfmCSVImport::decode()
+{
+    if (hasMark_) return;
+    text_ = decodeCsv(bytes_, static_cast<CsvEncoding>(cbEncoding->currentData().toInt()));
+}
+
+CsvReadSettings TfmCSVImport::Settings() const
+{
+    CsvReadSettings settings;
+    settings.fixedWidth = rbFixed->isChecked();
+    settings.automatic = rbAutomatic->isChecked();
+    if (rbHyphen->isChecked()) settings.delimiter = u'-';
+    else if (rbComma->isChecked()) settings.delimiter = u',';
+    else if (rbUnderscore->isChecked()) settings.delimiter = u'_';
+    else if (rbCustom->isChecked() && !edCustom->text().isEmpty()) settings.delimiter = edCustom->text().at(0);
+    settings.splits = Ruler->splits();
+    settings.firstRowHeaders = cbFirstRowHeaders->isChecked();
+    return settings;
+}
+
+void TfmCSVImport::UpdatePreview()
+{
+    const CsvReadSettings settings = Settings();
+    const bool fixed = settings.fixedWidth;
+    for (QWidget *w : std::initializer_list<QWidget *>{rbSemicolon, rbHyphen, rbComma, rbUnderscore, rbAutomatic, rbCustom, edCustom})
+        w->setEnabled(!fixed);
+    Ruler->setVisible(fixed);
+    sgPreview->setGeometry(16, fixed ? 278 : 122, 588, fixed ? 184 : 340);
+    QString why;
+    if (!fixed && settings.automatic) chooseCsvDelimiter(text_.utf8, &why);
+    lAutomatic->setText(why);
+    if (fixed) {
+        QStringList lines = QString::fromUtf8(text_.utf8.left(1 << 16)).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        Ruler->setLines(lines.mid(0, static_cast<qsizetype>(kPreviewRows)));
+    }
+    CsvTable preview;
+    readCsv(text_.utf8, settings, preview, kPreviewRows);
+    const auto columns = static_cast<int>(std::max(preview.columns.size(), preview.names.size()));
+    sgPreview->clear();
+    sgPreview->setColumnCount(columns);
+    sgPreview->setRowCount(static_cast<int>(preview.rows));
+    QStringList headers;
+    for (int c = 0; c < columns; ++c) {
+        const QString name = static_cast<std::size_t>(c) < preview.names.size() ? preview.names[static_cast<std::size_t>(c)] : QString();
+        headers << (name.isEmpty() ? QStringLiteral("Field%1").arg(c + 1) : name);
+    }
+    sgPreview->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < columns && static_cast<std::size_t>(c) < preview.columns.size(); ++c) {
+        const ColumnData &column = preview.columns[static_cast<std::size_t>(c)];
+        for (std::uint32_t r = 0; r < preview.rows; ++r) {
+            const TextRef ref = TextRef::unpack(column.cells[r]);
+            const QString text = ref.length ? QString::fromUtf8(preview.pool.constData() + ref.offset, ref.length) : QString();
+            sgPreview->setItem(static_cast<int>(r), c, new QTableWidgetItem(text));
+        }
+    }
+}
+
+} // namespace zem

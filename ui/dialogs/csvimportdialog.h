@@ -1,0 +1,63 @@
+#pragma once
+
+#include "csvreader.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTableWidget;
+
+namespace zem {
+
+class FixedWidthRuler;
+
+// The import settings: delimited (one of the delimiters, automatic or custom) or fixed
+// width (split positions set on the ruler), the encoding of a file without a byte-order
+// mark, and whether the first row holds the names, with a preview of the first ten lines
+// read again at every change. Made for one import from the file's bytes; it only collects
+// the settings.
+class TfmCSVImport : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfmCSVImport(const QByteArray &fileBytes, QWidget *parent = nullptr);
+
+    CsvReadSettings Settings() const;
+    CsvEncoding Encoding() const { return text_.encoding; }
+    const QByteArray &Text() const { return text_.utf8; }
+
+    QRadioButton *rbDelimited;
+    QRadioButton *rbFixed;
+    QRadioButton *rbSemicolon;
+    QRadioButton *rbHyphen;
+    QRadioButton *rbComma;
+    QRadioButton *rbUnderscore;
+    QRadioButton *rbAutomatic;
+    QRadioButton *rbCustom;
+    QLineEdit *edCustom;
+    QLabel *lAutomatic;
+    QLabel *lEncoding;
+    QComboBox *cbEncoding;
+    QCheckBox *cbFirstRowHeaders;
+    FixedWidthRuler *Ruler;
+    QTableWidget *sgPreview;
+
+    // Reads the preview again with the dialog's settings.
+    void UpdatePreview();
+
+private:
+    void decode();
+
+    QByteArray bytes_;
+    CsvText text_;
+    bool hasMark_ = false;
+    QButtonGroup *delimiters_;
+};
+
+} // namespace zem
