@@ -1,12 +1,17 @@
 // Times the CSV export's writing step on a table in memory, several runs in one process.
 //   csv_bench FILE.zem OUT.csv [--sort COLUMN] [--runs N]
 // Prints each run and the median; with --sort the table is walked in that column's order.
+//   csv_bench --import FILE.csv [--runs N]
+// times the import's read and build (the file's bytes already in memory), as the editor
+// does them after its dialog.
+#include "csvreader.h"
 #include "csvwriter.h"
 #include "memtable.h"
 #include "tablefilereader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -17,6 +22,27 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.size() >= 2 && args[0] == u"--import") {
+        QFile file(args[1]);
+        if (!file.open(QIODevice::ReadOnly)) return 1;
+        const QByteArray bytes = file.readAll();
+        const int runs = args.size() > 3 && args[2] == u"--runs" ? args[3].toInt() : 5;
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer t;
+            t.start();
+            const zem::CsvText text = zem::decodeCsv(bytes);
+            zem::CsvTable csv;
+            zem::readCsv(text.utf8, zem::CsvReadSettings{}, csv);
+            zem::MemTable table;
+            zem::buildCsvTable(std::move(csv), table);
+            times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+            std::printf("run %d: %.1f ms (%d records)\n", run + 1, times.back(), table.RecordCount());
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("import read and build: median %.1f ms, min %.1f ms\n", times[times.size() / 2], times.front());
+        return 0;
+    }
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: csv_bench FILE.zem OUT.csv [--sort COLUMN] [--runs N]\n");
         return 64;

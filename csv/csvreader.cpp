@@ -7,6 +7,7 @@
 #include "utf8.h"
 #include "zemerror.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zem {
@@ -28,7 +29,11 @@ bool hasNonAscii(const QByteArray &bytes)
 class ColumnsBuilder
 {
 public:
-    explicit ColumnsBuilder(CsvTable &out) : out_(out) {}
+    // expectedRows: a guess from the text's size, so the columns grow in few steps.
+    ColumnsBuilder(CsvTable &out, std::size_t textBytes, std::uint32_t expectedRows) : out_(out), expectedRows_(expectedRows)
+    {
+        pool_.bytes().reserve(static_cast<qsizetype>(textBytes));
+    }
 
     void field(std::string_view text)
     {
@@ -40,10 +45,16 @@ public:
             out_.sizes.push_back(0);
         }
         ColumnData &column = out_.columns[column_];
+        if (column.cells.capacity() == column.cells.size()) {
+            column.cells.reserve(column.cells.size() + expectedRows_);
+            column.nulls.reserve(column.nulls.size() + expectedRows_);
+        }
         column.cells.push_back(text.empty() ? 0 : pool_.append(text).pack());
         column.nulls.push_back(0);
-        const auto units = static_cast<int>(std::min<std::size_t>(utf8::utf16Length(text), 0x7FFFFFFF));
-        if (units > out_.sizes[column_]) out_.sizes[column_] = units;
+        // A text has no more UTF-16 code units than bytes: only a longer one is counted.
+        int &size = out_.sizes[column_];
+        if (text.size() > static_cast<std::size_t>(size))
+            size = std::max(size, static_cast<int>(std::min<std::size_t>(utf8::utf16Length(text), 0x7FFFFFFF)));
         ++column_;
     }
 
@@ -61,6 +72,7 @@ public:
 
 private:
     CsvTable &out_;
+    std::uint32_t expectedRows_;
     TextPool pool_;
     std::size_t column_ = 0;
 };
@@ -161,10 +173,10 @@ QString csvEncodingName(CsvEncoding encoding)
     return {};
 }
 
-CsvText decodeCsv(const QByteArray &bytes, std::optional<CsvEncoding> forced)
+CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced)
 {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return {std::move(bytes.remove(0, 3)), CsvEncoding::Utf8Bom}; // no second copy
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (bytes.startsWith("\xEF\xBB\xBF")) return {bytes.mid(3), CsvEncoding::Utf8Bom};
     const auto utf16 = [&](bool little) {
         const qsizetype units = (bytes.size() - 2) / 2;
         QString text(units, Qt::Uninitialized);
@@ -226,7 +238,12 @@ bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &
              const CsvReadProgress &progress)
 {
     out = CsvTable{};
-    ColumnsBuilder builder(out);
+    // Rows expected: the line breaks of the first 64 KB, scaled to the whole text.
+    const auto sample = std::min<qsizetype>(utf8.size(), 1 << 16);
+    const auto sampleBreaks = std::count(utf8.constData(), utf8.constData() + sample, '\n') + 1;
+    const auto expected = static_cast<std::uint32_t>(std::min<double>(
+        maxRows ? maxRows : 4e9, static_cast<double>(sampleBreaks) * static_cast<double>(utf8.size()) / static_cast<double>(std::max<qsizetype>(sample, 1)) + 16));
+    ColumnsBuilder builder(out, maxRows ? 0 : static_cast<std::size_t>(utf8.size()), expected);
     bool headerPending = settings.firstRowHeaders;
     if (settings.fixedWidth) {
         readFixed(utf8, settings, builder, out, maxRows, headerPending);
@@ -294,7 +311,8 @@ bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &
                 for (;;) {
                     stop = delimiter.empty() ? bytescan::findAny(p, stop, n, '\r', '\n')
                                              : bytescan::findAny(p, stop, n, first, '\r', '\n');
-                    if (stop >= n || p[stop] != first || std::string_view(p + stop, n - stop).substr(0, delimiter.size()) == delimiter)
+                    if (stop >= n || p[stop] != first || delimiter.size() == 1 ||
+                        std::string_view(p + stop, n - stop).substr(0, delimiter.size()) == delimiter)
                         break;
                     ++stop; // the first byte of a longer delimiter without the rest: text
                 }
@@ -304,7 +322,8 @@ bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &
                 i = stop;
             }
             emitField(field);
-            if (i < n && !delimiter.empty() && std::string_view(p + i, n - i).substr(0, delimiter.size()) == delimiter) {
+            if (i < n && !delimiter.empty() && p[i] == first &&
+                (delimiter.size() == 1 || std::string_view(p + i, n - i).substr(0, delimiter.size()) == delimiter)) {
                 i += delimiter.size();
                 continue;
             }

@@ -23,7 +23,7 @@ struct CsvText
     QByteArray utf8;
     CsvEncoding encoding = CsvEncoding::Ansi;
 };
-CsvText decodeCsv(const QByteArray &bytes, std::optional<CsvEncoding> forced = std::nullopt);
+CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced = std::nullopt);
 
 struct CsvReadSettings
 {

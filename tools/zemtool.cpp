@@ -1,7 +1,9 @@
 // Command-line face of the table core: reads and converts table files without a window.
 #include "memtable.h"
 #include "ansiloss.h"
+#include "csvreader.h"
 #include "csvwriter.h"
+#include "textpool.h"
 #include "platform.h"
 #include "restructure.h"
 #include "restructureloss.h"
@@ -11,6 +13,7 @@
 #include "zemerror.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -54,6 +57,12 @@ const char *const kUsageText =
     "      empty fields as \"\" (--quote-empty), line breaks kept inside quoted fields\n"
     "      (--multiline; else a vertical tab), UTF-8 with a byte-order mark or, with\n"
     "      --csv-ansi, Windows-1252.\n"
+    "  zemtool import IN OUT [--delimiter C|auto] [--fixed POS,POS,...] [--no-headers]\n"
+    "          [--out-encoding utf8|ansi]\n"
+    "      Reads the CSV file IN as the editor's import would (delimiter \";\" unless\n"
+    "      given; auto chooses it from the first two lines; --fixed cuts each line at\n"
+    "      those character positions), prints the table's description as info does and\n"
+    "      writes it to OUT as a table file. Exit 1 for an empty file or repeated names.\n"
     "  zemtool --version\n"
     "      Shows the version.\n"
     "  zemtool --help\n"
@@ -85,7 +94,9 @@ struct Options
     std::optional<zem::TextEncoding> outEncoding;
     std::vector<zem::RestructureRow> columns;
     zem::CsvWriteSettings csv;
-    bool csvOptions = false; // any option only export takes
+    bool automatic = false;   // import: --delimiter auto
+    std::vector<int> splits;  // import: --fixed
+    bool csvOptions = false;  // any option only export and import take
 };
 
 // OLD=NEW:KIND[:SIZE]. With more than one ":", the last part is SIZE and the one before
@@ -118,9 +129,22 @@ QString parseOptions(const QStringList &args, Options &options)
         } else if (arg == u"--delimiter") {
             if (i + 1 >= args.size()) return QStringLiteral("--delimiter needs a value");
             const QString delimiter = args[++i] == u"tab" ? QStringLiteral("\t") : args[i];
+            options.csvOptions = true;
+            if (delimiter == u"auto") { // import only
+                options.automatic = true;
+                continue;
+            }
             if (const QString problem = zem::csvDelimiterProblem(delimiter); !problem.isEmpty())
                 return QStringLiteral("--delimiter '%1': %2").arg(args[i], problem);
             options.csv.delimiter = delimiter.at(0);
+        } else if (arg == u"--fixed") {
+            if (i + 1 >= args.size()) return QStringLiteral("--fixed needs split positions");
+            for (const QString &position : args[++i].split(u',')) {
+                bool ok = false;
+                const int value = position.toInt(&ok);
+                if (!ok || value <= 0) return QStringLiteral("--fixed '%1': positions are whole numbers above 0").arg(args[i]);
+                options.splits.push_back(value);
+            }
             options.csvOptions = true;
         } else if (arg == u"--no-headers" || arg == u"--quote-all" || arg == u"--quote-empty" || arg == u"--multiline" ||
                    arg == u"--csv-ansi") {
@@ -155,11 +179,8 @@ int reportRejected(const QString &file, const zem::ReadOutcome &outcome)
     return kRejected;
 }
 
-int runInfo(const Options &options)
+void printDescription(const zem::MemTable &table)
 {
-    zem::MemTable table;
-    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
-        return reportRejected(options.files[0], outcome);
     QString out = QStringLiteral("records: %1\ncolumns: %2\n").arg(table.RecordCount()).arg(table.FieldCount());
     for (int i = 0; i < table.FieldCount(); ++i) {
         const zem::Field &field = table.Fields(i);
@@ -167,6 +188,44 @@ int runInfo(const Options &options)
         out += field.FieldName() + u'\t' + zem::kindText(field.DataType()) + u'\t' + size + u'\n';
     }
     printOut(out);
+}
+
+int runInfo(const Options &options)
+{
+    zem::MemTable table;
+    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
+        return reportRejected(options.files[0], outcome);
+    printDescription(table);
+    return kOk;
+}
+
+int runImport(const Options &options)
+{
+    QFile file(options.files[0]);
+    if (!file.open(QIODevice::ReadOnly))
+        throw zem::ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(options.files[0], file.errorString()));
+    const zem::CsvText text = zem::decodeCsv(zem::readWholeDevice(file, options.files[0], static_cast<qint64>(zem::TextPool::kMaxBytes)));
+    if (text.utf8.isEmpty()) {
+        printErr(QStringLiteral("zemtool: %1: File is empty\n").arg(options.files[0]));
+        return kRejected;
+    }
+    zem::CsvReadSettings settings;
+    settings.automatic = options.automatic;
+    settings.delimiter = options.csv.delimiter;
+    settings.fixedWidth = !options.splits.empty();
+    settings.splits = options.splits;
+    settings.firstRowHeaders = options.csv.firstRowHeaders;
+    zem::CsvTable csv;
+    zem::readCsv(text.utf8, settings, csv);
+    zem::MemTable table;
+    try {
+        zem::buildCsvTable(std::move(csv), table);
+    } catch (const zem::ZemError &error) {
+        printErr(QStringLiteral("zemtool: %1: %2\n").arg(options.files[0], error.message()));
+        return kRejected;
+    }
+    printDescription(table);
+    zem::TableFileWriter(options.files[1], options.outEncoding.value_or(zem::TextEncoding::Utf8), QChar(u'"'), table);
     return kOk;
 }
 
@@ -251,9 +310,13 @@ int main(int argc, char *argv[])
         }
         if (!options.columns.empty()) return usage(QStringLiteral("--column belongs to restructure"));
         if (command == u"export") {
-            if (options.files.size() != 2 || options.outEncoding)
+            if (options.files.size() != 2 || options.outEncoding || options.automatic || !options.splits.empty())
                 return usage(QStringLiteral("export takes IN and OUT (--csv-ansi chooses the CSV encoding)"));
             return runExport(options);
+        }
+        if (command == u"import") {
+            if (options.files.size() != 2) return usage(QStringLiteral("import takes IN and OUT"));
+            return runImport(options);
         }
         if (options.csvOptions) return usage(QStringLiteral("the CSV options belong to export"));
         if (command == u"convert") {

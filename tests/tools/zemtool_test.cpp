@@ -183,3 +183,31 @@ TEST(Zemtool, RestructureUsage)
     EXPECT_EQ(zemtool({"info", dir.filePath("o.zem")}).out, "records: 1\ncolumns: 1\nx:y\tNumber\t-\n");
     EXPECT_TRUE(zemtool({"--help"}).out.contains("zemtool restructure IN OUT --column SPEC"));
 }
+
+TEST(Zemtool, ImportReadsCsvAsTheEditorDoes)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.zem");
+    const QString csv = write(dir, "in.csv", "Name,Note\r\nAnn,\"a, b\"\r\nBo\r\n");
+    const ToolRun automatic = zemtool({"import", csv, out, "--delimiter", "auto"});
+    EXPECT_EQ(automatic.code, 0) << automatic.err.toStdString();
+    EXPECT_EQ(automatic.out.toStdString(), "records: 2\ncolumns: 2\nName\tString\t19\nNote\tString\t20\n");
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("\"Ann\",\"a, b\","));
+    EXPECT_EQ(zemtool({"import", csv, out, "--delimiter", ",", "--no-headers"}).out.toStdString(),
+              "records: 3\ncolumns: 2\nField1\tString\t20\nField2\tString\t20\n");
+    const QString fixed = write(dir, "fixed.txt", "Id  Name\r\n1   Ann\r\n");
+    EXPECT_EQ(zemtool({"import", fixed, out, "--fixed", "4"}).out.toStdString(),
+              "records: 1\ncolumns: 2\nId\tString\t17\nName\tString\t19\n");
+    QFile::remove(out);
+    const ToolRun empty = zemtool({"import", write(dir, "empty.csv", "\xEF\xBB\xBF"), out});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_TRUE(empty.err.contains("File is empty"));
+    const ToolRun twice = zemtool({"import", write(dir, "twice.csv", "a;A\r\n"), out});
+    EXPECT_EQ(twice.code, 1);
+    EXPECT_TRUE(twice.err.contains("used twice"));
+    EXPECT_FALSE(QFile::exists(out)) << "nothing written on a refusal";
+    EXPECT_EQ(zemtool({"import", csv, out, "--fixed", "0"}).code, 64);
+    EXPECT_EQ(zemtool({"import", dir.filePath("none.csv"), out}).code, 2);
+}

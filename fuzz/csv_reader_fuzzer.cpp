@@ -1,0 +1,85 @@
+// Feeds arbitrary bytes to the CSV reader under every setting. Whatever it reads must
+// survive a round trip: the read cells written by the CSV writer (line breaks kept inside
+// quoted fields) and read again give the same cells, and the table built from them (when
+// its names are good) holds them.
+#include "csvreader.h"
+#include "csvwriter.h"
+#include "memtable.h"
+#include "zemerror.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::vector<std::vector<QByteArray>> cells(const zem::CsvTable &csv)
+{
+    std::vector<std::vector<QByteArray>> rows(csv.rows);
+    for (std::uint32_t r = 0; r < csv.rows; ++r)
+        for (const zem::ColumnData &column : csv.columns) {
+            const zem::TextRef ref = zem::TextRef::unpack(column.cells[r]);
+            rows[r].push_back(csv.pool.mid(ref.offset, ref.length));
+        }
+    return rows;
+}
+
+void check(bool ok, const char *what)
+{
+    if (ok) return;
+    std::fprintf(stderr, "check failed: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 1) return 0;
+    const std::uint8_t mode = data[0];
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
+    const zem::CsvText text = zem::decodeCsv(bytes);
+    zem::CsvReadSettings settings;
+    const char delimiters[] = {';', '-', ',', '_', '\t', '|'};
+    settings.delimiter = QChar(delimiters[mode % 6]);
+    settings.automatic = (mode & 0x08) != 0;
+    settings.firstRowHeaders = (mode & 0x10) != 0;
+    settings.fixedWidth = (mode & 0x20) != 0;
+    if (settings.fixedWidth) settings.splits = {2, 5, 9};
+    zem::CsvTable first;
+    zem::readCsv(text.utf8, settings, first);
+    for (const zem::ColumnData &column : first.columns) check(column.cells.size() == first.rows, "every column has every row");
+    if (settings.fixedWidth || settings.automatic || first.rows == 0) return 0;
+
+    // Round trip through the writer, every field in quotation marks, line breaks kept.
+    zem::MemTable table;
+    zem::CsvTable copy = first;
+    copy.names.clear();
+    try {
+        zem::buildCsvTable(std::move(copy), table);
+    } catch (const zem::ZemError &) {
+        return 0;
+    }
+    table.Open();
+    zem::CsvWriteSettings write;
+    write.firstRowHeaders = false;
+    write.delimiter = settings.delimiter;
+    write.alwaysQuotes = true;
+    write.multiLineCells = true;
+    std::string written;
+    zem::writeCsvText(table, write, [&written](std::string_view piece) { written.append(piece); });
+    zem::CsvReadSettings again = settings;
+    again.firstRowHeaders = false;
+    zem::CsvTable second;
+    zem::readCsv(zem::decodeCsv(QByteArray::fromStdString(written)).utf8, again, second);
+    // The reader normalises line breaks and drops leading spaces of fields, which the
+    // quotes now keep: compare what survives both.
+    const auto a = cells(first);
+    const auto b = cells(second);
+    check(a.size() == b.size(), "same number of rows");
+    for (std::size_t r = 0; r < a.size(); ++r)
+        for (std::size_t c = 0; c < a[r].size() && c < b[r].size(); ++c) check(a[r][c] == b[r][c], "same cell");
+    return 0;
+}
