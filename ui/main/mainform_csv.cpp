@@ -61,12 +61,14 @@ void TMainForm::actCSVImportExecute()
     if (prompter_->execDialog(settings) != QDialog::Accepted) return;
     CsvTable csv;
     {
-        TaskProgress progress(this, "ImportProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()));
+        // Cancelling the read leaves everything as it was: nothing has changed yet.
+        TaskProgress progress(this, "ImportProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), true);
         const auto report = progress.reporter();
-        readCsv(settings.Text(), settings.Settings(), csv, 0, [&report](qint64 done, qint64 total) {
+        const bool complete = readCsv(settings.Text(), settings.Settings(), csv, 0, [&](qint64 done, qint64 total) {
             report(done, total);
-            return true;
+            return !progress.canceled();
         });
+        if (!complete) return;
     }
     // The names are checked before the shown table is given up: a refused one keeps it.
     buildCsvTable(std::move(csv), *dm_->cdsZEM1);

@@ -9,8 +9,8 @@ constexpr int kShowAfterMs = 500;
 
 } // namespace
 
-TaskProgress::TaskProgress(QWidget *parent, const char *objectName, const QString &label)
-    : dialog_(label, QString(), 0, kSteps, parent)
+TaskProgress::TaskProgress(QWidget *parent, const char *objectName, const QString &label, bool cancellable)
+    : dialog_(label, cancellable ? QStringLiteral("Cancel") : QString(), 0, kSteps, parent)
 {
     dialog_.setObjectName(QLatin1String(objectName));
     dialog_.setWindowModality(Qt::WindowModal);

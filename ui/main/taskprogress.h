@@ -11,13 +11,15 @@ namespace zem {
 class TaskProgress
 {
 public:
-    TaskProgress(QWidget *parent, const char *objectName, const QString &label);
+    // cancellable: the window has a Cancel button, and canceled() tells when it was pressed.
+    TaskProgress(QWidget *parent, const char *objectName, const QString &label, bool cancellable = false);
     ~TaskProgress() { dialog_.reset(); }
     TaskProgress(const TaskProgress &) = delete;
     TaskProgress &operator=(const TaskProgress &) = delete;
 
     // The callback the job reports to: done of total.
     std::function<void(qint64, qint64)> reporter();
+    bool canceled() const { return dialog_.wasCanceled(); }
 
 private:
     QProgressDialog dialog_;
