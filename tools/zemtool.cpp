@@ -190,11 +190,19 @@ void printDescription(const zem::MemTable &table)
     printOut(out);
 }
 
+// Reads the table file IN; on a rejected file reports it and gives the exit code.
+std::optional<int> readInput(const Options &options, zem::MemTable &table)
+{
+    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
+        return reportRejected(options.files[0], outcome);
+    table.Open();
+    return std::nullopt;
+}
+
 int runInfo(const Options &options)
 {
     zem::MemTable table;
-    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
-        return reportRejected(options.files[0], outcome);
+    if (const auto rejected = readInput(options, table)) return *rejected;
     printDescription(table);
     return kOk;
 }
@@ -239,12 +247,8 @@ void warnAnsiLoss(zem::MemTable &table, bool names)
 int runConvert(const Options &options)
 {
     zem::MemTable table;
-    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
-        return reportRejected(options.files[0], outcome);
-    if (options.outEncoding.value_or(options.encoding) == zem::TextEncoding::Ansi) {
-        table.Open();
-        warnAnsiLoss(table, true);
-    }
+    if (const auto rejected = readInput(options, table)) return *rejected;
+    if (options.outEncoding.value_or(options.encoding) == zem::TextEncoding::Ansi) warnAnsiLoss(table, true);
     zem::TableFileWriter(options.files[1], options.outEncoding.value_or(options.encoding), QChar(u'"'), table);
     return kOk;
 }
@@ -252,9 +256,7 @@ int runConvert(const Options &options)
 int runRestructure(const Options &options)
 {
     zem::MemTable source;
-    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, source); !outcome.ok())
-        return reportRejected(options.files[0], outcome);
-    source.Open();
+    if (const auto rejected = readInput(options, source)) return *rejected;
     zem::MemTable target;
     try {
         if (const auto losses = zem::CountRestructureLosses(source, options.columns); !losses.empty())
@@ -271,9 +273,7 @@ int runRestructure(const Options &options)
 int runExport(const Options &options)
 {
     zem::MemTable table;
-    if (const auto outcome = zem::readTableFile(options.files[0], options.encoding, table); !outcome.ok())
-        return reportRejected(options.files[0], outcome);
-    table.Open();
+    if (const auto rejected = readInput(options, table)) return *rejected;
     if (options.csv.encoding == zem::TextEncoding::Ansi) warnAnsiLoss(table, options.csv.firstRowHeaders);
     zem::CsvFileWriter(options.files[1], table, options.csv);
     return kOk;

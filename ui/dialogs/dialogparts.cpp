@@ -1,7 +1,9 @@
 #include "dialogparts.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace zem {
 
@@ -13,6 +15,20 @@ void setUpFixedDialog(QDialog &dialog, const char *objectName, QSize size, const
     QFont font(QLatin1String(fontFamily), 8);
     font.setStyleHint(QFont::SansSerif); // the form's fonts are Windows ones: the nearest sans serif elsewhere
     dialog.setFont(font);
+}
+
+QTableWidget *addColumnGrid(QWidget *parent, int columns, const QRect &geometry)
+{
+    auto *grid = new QTableWidget(1, columns, parent);
+    grid->setObjectName(QStringLiteral("sgFields"));
+    grid->setGeometry(geometry);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    grid->horizontalHeader()->setFixedHeight(19);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grid->setTabKeyNavigation(true);
+    return grid;
 }
 
 OkCancelButtons addOkCancelButtons(QDialog &dialog, QWidget *parent, const char *okName, const QRect &okRect,

@@ -7,12 +7,17 @@
 
 class QDialog;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 
 namespace zem {
 
 // A dialog of fixed size with the form's font, as every dialog of the program is.
 void setUpFixedDialog(QDialog &dialog, const char *objectName, QSize size, const char *fontFamily);
+
+// The column list of the two column dialogs: a grid of texts without row numbers, rows 18
+// pixels high, columns that can be widened, Tab moving between cells.
+QTableWidget *addColumnGrid(QWidget *parent, int columns, const QRect &geometry);
 
 using OkCancelButtons = std::pair<QPushButton *, QPushButton *>; // OK, Cancel
 

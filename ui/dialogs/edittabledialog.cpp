@@ -41,17 +41,9 @@ TfmEditTable::TfmEditTable(QWidget *parent) : QDialog(parent)
 {
     setUpFixedDialog(*this, "fmEditTable", {463, 321}, "MS Sans Serif");
 
-    sgFields = new QTableWidget(1, 4, this);
-    sgFields->setObjectName(QStringLiteral("sgFields"));
-    sgFields->setGeometry(48, 24, 401, 241);
-    sgFields->verticalHeader()->hide();
-    sgFields->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    sgFields->verticalHeader()->setDefaultSectionSize(18);
-    sgFields->horizontalHeader()->setFixedHeight(19);
-    sgFields->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sgFields = addColumnGrid(this, 4, {48, 24, 401, 241});
     for (int column = 0; column < 4; ++column) sgFields->setColumnWidth(column, 92);
     sgFields->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgFields->setTabKeyNavigation(true);
 
     boxes_ = new KindSizeBoxes(this, sgFields, kKind, kSize);
     cbTypes = boxes_->types();

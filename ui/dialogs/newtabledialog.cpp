@@ -49,19 +49,11 @@ TfmNewTable::TfmNewTable(QWidget *parent) : QDialog(parent)
     udFieldCount->setRange(1, 1000);
     udFieldCount->setPosition(1);
 
-    sgFields = new QTableWidget(1, 3, Panel1);
-    sgFields->setObjectName(QStringLiteral("sgFields"));
-    sgFields->setGeometry(32, 72, 225, 225);
-    sgFields->verticalHeader()->hide();
-    sgFields->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    sgFields->verticalHeader()->setDefaultSectionSize(18);
-    sgFields->horizontalHeader()->setFixedHeight(19);
-    sgFields->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sgFields = addColumnGrid(Panel1, 3, {32, 72, 225, 225});
     sgFields->setColumnWidth(0, 80);
     sgFields->setColumnWidth(1, 70);
     sgFields->setColumnWidth(2, 50);
     sgFields->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    sgFields->setTabKeyNavigation(true);
 
     boxes_ = new KindSizeBoxes(this, sgFields, 1, 2);
     cbTypes = boxes_->types();
