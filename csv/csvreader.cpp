@@ -200,6 +200,13 @@ CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced)
     return {ansiToUtf8(view), CsvEncoding::Ansi};
 }
 
+bool csvIsEmpty(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) return bytes.size() == 3;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return bytes.size() < 4;
+    return bytes.isEmpty();
+}
+
 std::optional<char> chooseCsvDelimiter(const QByteArray &utf8, QString *why)
 {
     const auto lines = firstTwoLines(utf8);

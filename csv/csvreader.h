@@ -24,6 +24,8 @@ struct CsvText
     CsvEncoding encoding = CsvEncoding::Ansi;
 };
 CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced = std::nullopt);
+// Whether the file holds no text at all: no bytes, or a byte-order mark alone.
+bool csvIsEmpty(const QByteArray &bytes);
 
 struct CsvReadSettings
 {

@@ -212,11 +212,12 @@ int runImport(const Options &options)
     QFile file(options.files[0]);
     if (!file.open(QIODevice::ReadOnly))
         throw zem::ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(options.files[0], file.errorString()));
-    const zem::CsvText text = zem::decodeCsv(zem::readWholeDevice(file, options.files[0], static_cast<qint64>(zem::TextPool::kMaxBytes)));
-    if (text.utf8.isEmpty()) {
+    QByteArray bytes = zem::readWholeDevice(file, options.files[0], static_cast<qint64>(zem::TextPool::kMaxBytes));
+    if (zem::csvIsEmpty(bytes)) {
         printErr(QStringLiteral("zemtool: %1: File is empty\n").arg(options.files[0]));
         return kRejected;
     }
+    const zem::CsvText text = zem::decodeCsv(std::move(bytes));
     zem::CsvReadSettings settings;
     settings.automatic = options.automatic;
     settings.delimiter = options.csv.delimiter;

@@ -88,6 +88,9 @@ TEST(CsvReader, EncodingsByMarkOrByContent)
         EXPECT_EQ(QString::fromUtf8(text.utf8), QString::fromUtf16(c.text)) << c.bytes.toHex().toStdString();
     }
     EXPECT_EQ(decodeCsv("\xC3\xA4", CsvEncoding::Ansi).utf8, "\xC3\x83\xC2\xA4") << "read as the user chose";
+    for (const QByteArray &empty : {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray::fromHex("fffe"), QByteArray::fromHex("feff00")})
+        EXPECT_TRUE(csvIsEmpty(empty) && decodeCsv(empty).utf8.isEmpty()) << empty.toHex().toStdString();
+    EXPECT_FALSE(csvIsEmpty("\r\n"));
 }
 
 TEST(CsvReader, AutomaticChoosesTheDelimiter)

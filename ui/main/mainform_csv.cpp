@@ -55,7 +55,7 @@ void TMainForm::actCSVImportExecute()
     if (!file.open(QIODevice::ReadOnly))
         throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
     const QByteArray bytes = readWholeDevice(file, QDir::toNativeSeparators(fileName), static_cast<qint64>(TextPool::kMaxBytes));
-    if (decodeCsv(bytes).utf8.isEmpty()) throw ZemError(QStringLiteral("File is empty"));
+    if (csvIsEmpty(bytes)) throw ZemError(QStringLiteral("File is empty"));
 
     TfmCSVImport settings(bytes, this);
     if (prompter_->execDialog(settings) != QDialog::Accepted) return;
