@@ -1,6 +1,7 @@
 #include "appfixture.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -113,4 +114,35 @@ TEST_F(Sorting, TheGridsModelKeepsQtsContractInASortedView)
     prompter->answer(QMessageBox::No);
     newTable({{"Other", "Number", "-----"}});
     EXPECT_EQ(grid().model()->columnCount(), 1);
+}
+
+TEST_F(Sorting, AClickOnAColumnTitleSortsByIt)
+{
+    QHeaderView *header = grid().horizontalHeader();
+    const auto clickTitle = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    clickTitle(0);
+    EXPECT_EQ(form->cbSort->currentText(), "Name");
+    EXPECT_EQ(names(), QStringList({"a", "b", "c"}));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickTitle(0); // again: the other direction, through the direction buttons
+    EXPECT_TRUE(form->sbDirDesc->isChecked());
+    EXPECT_EQ(names(), QStringList({"c", "b", "a"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickTitle(1); // another column: ascending first
+    EXPECT_EQ(table().IndexName(), "PriceIndex");
+    EXPECT_TRUE(form->sbDirAsc->isChecked());
+    EXPECT_EQ(names(), QStringList({"b", "c", "a"}));
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    choose(0); // the no-sort entry takes the indicator away
+    EXPECT_FALSE(header->isSortIndicatorShown());
+
+    // Numbers line up on the right, texts on the left (truth values in the middle).
+    EXPECT_EQ(grid().model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(grid().model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
 }

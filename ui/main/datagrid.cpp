@@ -31,6 +31,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setMinimumSectionSize(1);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::moveField);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
     connect(delegate_, &GridDelegate::ellipsisClicked, this, &DataGrid::editButtonClicked);
     connect(delegate_, &GridDelegate::cellPainted, this, &DataGrid::drawColumnCell);
 }

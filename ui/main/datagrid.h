@@ -48,6 +48,8 @@ signals:
     void editButtonClick();
     // An error the table raised.
     void errorRaised(const QString &message);
+    // A click on a column's title (not a drag): the owner sorts by it.
+    void titleClicked(int column);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -314,6 +314,7 @@ void TMainForm::buildRecordArea()
     connect(dbgZEM, &DataGrid::keyDown, this, [this](QKeyEvent *event) { runCommand([this, event] { dbgZEMKeyDown(event); }); });
     connect(dbgZEM, &DataGrid::editButtonClick, this, [this] { runCommand([this] { dbgZEMEditButtonClick(); }); });
     connect(dbgZEM, &DataGrid::drawColumnCell, this, &TMainForm::dbgZEMDrawColumnCell);
+    connect(dbgZEM, &DataGrid::titleClicked, this, [this](int column) { runCommand([this, column] { dbgZEMTitleClick(column); }); });
     sharePrompter();
     middle->addWidget(Panel4);
     middle->addWidget(dbgZEM, 1);

@@ -150,6 +150,11 @@ public:
     void cbSortChange();
     void sbDirAscClick();
     void sbDirDescClick();
+    // A click on a column title sorts by it through the sort list (ascending first); a
+    // second click switches the direction through the direction buttons.
+    void dbgZEMTitleClick(int column);
+    // The title of the column the view is sorted by shows the direction.
+    void updateSortIndicator();
 
     // The about box and the handbook.
     void actHelpExecute();

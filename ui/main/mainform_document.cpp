@@ -82,6 +82,7 @@ void TMainForm::BindTable()
     }
     // Selecting the entry runs no sort: the list's handler answers only the user's choice.
     cbSort->setCurrentIndex(0);
+    updateSortIndicator();
 }
 
 void TMainForm::attachGrid()

@@ -1,9 +1,11 @@
 // Sorting the view by one column: the sort list and the two direction buttons.
 #include "mainform.h"
 
+#include "datagrid.h"
 #include "memtable.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -39,6 +41,7 @@ void TMainForm::cbSortChange()
             table->DeleteIndex(table->IndexName());
             table->SetIndexName(QString());
         }
+        updateSortIndicator();
         return;
     }
     const QString column = cbSort->itemText(selected);
@@ -50,6 +53,34 @@ void TMainForm::cbSortChange()
     table->AddIndex(indexNameFor(column), column, IndexOption::ixNone);
     table->SetIndexName(indexNameFor(column));
     sbDirAsc->setChecked(true);
+    updateSortIndicator();
+}
+
+void TMainForm::dbgZEMTitleClick(int column)
+{
+    MemTable *table = CurrentTable;
+    if (!table || !cbSort->isEnabled() || column < 0 || column >= table->FieldCount()) return;
+    const int entry = cbSort->findText(table->Fields(column).FieldName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry < 1) return;
+    if (entry == cbSort->currentIndex() && !table->IndexName().isEmpty()) {
+        QToolButton *other = sbDirAsc->isChecked() ? sbDirDesc : sbDirAsc;
+        other->setChecked(true);
+        if (other == sbDirDesc) sbDirDescClick();
+        else sbDirAscClick();
+        return;
+    }
+    cbSort->setCurrentIndex(entry);
+    cbSortChange();
+}
+
+void TMainForm::updateSortIndicator()
+{
+    QHeaderView *header = dbgZEM->horizontalHeader();
+    const MemTable *table = CurrentTable;
+    const int entry = cbSort->currentIndex();
+    const Field *field = table && !table->IndexName().isEmpty() && entry > 0 ? table->FindField(cbSort->itemText(entry)) : nullptr;
+    header->setSortIndicatorShown(field != nullptr);
+    if (field) header->setSortIndicator(field->Index(), sbDirDesc->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TMainForm::showSortIndex(const QString &column, bool descending)
@@ -58,6 +89,7 @@ void TMainForm::showSortIndex(const QString &column, bool descending)
     table->DeleteIndex(indexNameFor(column));
     table->AddIndex(indexNameFor(column), column, descending ? IndexOption::ixDescending : IndexOption::ixNone);
     table->SetIndexName(indexNameFor(column));
+    updateSortIndicator();
 }
 
 void TMainForm::sbDirAscClick()

@@ -104,6 +104,19 @@ int TableModel::columnCount(const QModelIndex &parent) const
 QVariant TableModel::data(const QModelIndex &index, int role) const
 {
     if (role == EllipsisRole) return hasEllipsis(index.column());
+    if (role == Qt::TextAlignmentRole) {
+        // Numbers line up on the right, truth values in the middle, texts on the left.
+        const Field *f = field(index.column());
+        if (!f) return {};
+        // As a plain int, the form views read an alignment in.
+        const auto aligned = [](Qt::Alignment alignment) { return QVariant(static_cast<int>(alignment)); };
+        switch (f->DataType()) {
+        case FieldType::ftFloat:
+        case FieldType::ftInteger: return aligned(Qt::AlignRight | Qt::AlignVCenter);
+        case FieldType::ftBoolean: return aligned(Qt::AlignHCenter | Qt::AlignVCenter);
+        default: return aligned(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
     if (role == MaxLengthRole) {
         const Field *f = field(index.column());
         return f && f->DataType() == FieldType::ftWideString ? f->Size() : 0;
