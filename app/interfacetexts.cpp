@@ -3,6 +3,7 @@
 #include "csvexportdialog.h"
 #include "dbnavigator.h"
 #include "edittabledialog.h"
+#include "gridrows.h"
 #include "mainform.h"
 #include "newtabledialog.h"
 #include "startup.h"
@@ -168,15 +169,8 @@ bool setHint(QObject *object, const QString &text)
 bool setCell(QObject *object, int column, int row, const QString &text)
 {
     auto *grid = qobject_cast<QTableWidget *>(object);
-    if (!grid || column >= grid->columnCount()) return false;
-    if (row == 0) {
-        if (QTableWidgetItem *header = grid->horizontalHeaderItem(column)) header->setText(text);
-        else grid->setHorizontalHeaderItem(column, new QTableWidgetItem(text));
-        return true;
-    }
-    if (row > grid->rowCount()) return false;
-    if (QTableWidgetItem *item = grid->item(row - 1, column)) item->setText(text);
-    else grid->setItem(row - 1, column, new QTableWidgetItem(text));
+    if (!grid || column >= grid->columnCount() || row > grid->rowCount()) return false;
+    SetGridCell(*grid, column, row, text);
     return true;
 }
 

@@ -107,6 +107,7 @@ QString Field::stringAt(std::uint32_t slot) const
 QString Field::AsStringPrefix(int maxUnits, bool *truncated) const
 {
     QString text;
+    bool bytesCut = false;
     if (const CellBuffer *b = activeBuffer(); b || type_ != FieldType::ftWideString) {
         text = AsString();
     } else {
@@ -120,16 +121,12 @@ QString Field::AsStringPrefix(int maxUnits, bool *truncated) const
             std::size_t end = limit;
             while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
             bytes = bytes.substr(0, end);
-            *truncated = true;
-            text = utf8::toQString(bytes);
-            if (text.size() > maxUnits) text = cutToSize(text, maxUnits);
-            return text;
+            bytesCut = true;
         }
         text = utf8::toQString(bytes);
     }
-    *truncated = text.size() > maxUnits;
-    if (*truncated) text = cutToSize(text, maxUnits);
-    return text;
+    *truncated = bytesCut || text.size() > maxUnits;
+    return cutToSize(text, maxUnits);
 }
 
 

@@ -1,5 +1,6 @@
 #include "fieldtext.h"
 
+#include "bytescan.h"
 #include "field.h"
 #include "numbertext.h"
 
@@ -16,9 +17,8 @@ const QString kFalseText = QStringLiteral("false");
 
 bool isAscii(std::string_view text)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    return bytescan::findNonAscii(p, 0, text.size()) == text.size();
 }
 
 bool equalsAsciiIgnoringCase(std::string_view text, std::string_view lower)
@@ -138,43 +138,6 @@ void storeTypedText(Field &field, const QString &text)
     case FieldType::ftFloat: field.SetAsFloat(numberFromText(text)); break;
     case FieldType::ftWideString: field.SetAsString(text); break;
     default: break; // typed text leaves other kinds as they are
-    }
-}
-
-void convertValue(const Field &source, Field &target)
-{
-    if (source.IsNull()) return;
-    const auto utf8 = [](const std::string &text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); };
-    const FieldType from = source.DataType();
-    const FieldType to = target.DataType();
-    if (from == FieldType::ftWideString) {
-        const QByteArray text = source.AsString().toUtf8();
-        const std::string_view bytes(text.constData(), static_cast<std::size_t>(text.size()));
-        switch (to) {
-        case FieldType::ftWideString: target.SetAsString(source.AsString()); break;
-        case FieldType::ftFloat: target.SetAsFloat(convert::textToNumber(bytes)); break;
-        case FieldType::ftBoolean: target.SetAsBoolean(convert::textToTruth(bytes)); break;
-        case FieldType::ftInteger:
-            if (std::int32_t i = 0; convert::numberToInteger(convert::textToNumber(bytes), i)) target.SetAsInteger(i);
-            break;
-        default: break;
-        }
-        return;
-    }
-    const double number = from == FieldType::ftBoolean ? (source.AsBoolean() ? 1.0 : 0.0)
-                        : from == FieldType::ftInteger ? source.AsInteger() : source.AsFloat();
-    switch (to) {
-    case FieldType::ftWideString:
-        if (from == FieldType::ftBoolean) target.SetAsString(utf8(std::string(convert::truthToText(source.AsBoolean()))));
-        else if (from == FieldType::ftInteger) target.SetAsString(utf8(convert::integerToText(source.AsInteger())));
-        else target.SetAsString(utf8(convert::numberToText(number)));
-        break;
-    case FieldType::ftFloat: target.SetAsFloat(number); break;
-    case FieldType::ftBoolean: target.SetAsBoolean(from == FieldType::ftBoolean ? source.AsBoolean() : number != 0); break;
-    case FieldType::ftInteger:
-        if (std::int32_t i = 0; convert::numberToInteger(number, i)) target.SetAsInteger(i);
-        break;
-    default: break;
     }
 }
 

@@ -55,8 +55,4 @@ std::string_view truthToText(bool value);
 std::string integerToText(std::int32_t value);
 } // namespace convert
 
-// Stores the non-null value of source into target, converted from source's kind to
-// target's by the functions above; a text is cut to the target's size.
-void convertValue(const Field &source, Field &target);
-
 } // namespace zem

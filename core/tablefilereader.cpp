@@ -406,17 +406,23 @@ QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 l
     return bytes;
 }
 
-QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding)
+QByteArray readWholeFile(const QString &fileName)
 {
     QFile file(fileName);
     const QString shown = QDir::toNativeSeparators(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(shown, file.errorString()));
     // Texts live in a pool of at most 4 GB.
-    const auto limit = static_cast<qint64>(TextPool::kMaxBytes);
-    QByteArray bytes = readWholeDevice(file, shown, limit);
+    QByteArray bytes = readWholeDevice(file, shown, static_cast<qint64>(TextPool::kMaxBytes));
     if (file.error() != QFileDevice::NoError)
         throw ZemError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, file.errorString()));
+    return bytes;
+}
+
+QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    QByteArray bytes = readWholeFile(fileName);
     // A byte-order mark says UTF-8 whatever was chosen: read as ANSI, its text would be
     // garbled and a save would keep it so.
     if (bytes.startsWith("\xEF\xBB\xBF")) encoding = TextEncoding::Utf8;
@@ -426,7 +432,7 @@ QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding)
         throw ZemError(QStringLiteral("The file \"%1\" is not valid UTF-8 text (invalid byte at offset %2). If it was "
                                       "saved in ANSI, choose ANSI in the encoding box and open it again.")
                            .arg(shown).arg(*bad));
-    if (bytes.size() >= limit) throw ZemError(QStringLiteral("The file \"%1\" is too large (4 GB at most).").arg(shown));
+    if (bytes.size() >= static_cast<qint64>(TextPool::kMaxBytes)) throw ZemError(QStringLiteral("The file \"%1\" is too large (4 GB at most).").arg(shown));
     return bytes;
 }
 

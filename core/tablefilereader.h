@@ -86,6 +86,10 @@ ReadOutcome readTableFile(const QString &fileName, TextEncoding encoding, MemTab
 // also for a pipe or a device without end.
 QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 limit);
 
+// All of a file's bytes, within the limit the text pool sets; throws ZemError naming the
+// file when it cannot be opened or read, or is too large.
+QByteArray readWholeFile(const QString &fileName);
+
 // The decoded text of a table file, as UTF-8; throws ZemError as TableFileReader does. A
 // file that starts with a UTF-8 byte-order mark is read as UTF-8, and encoding says so.
 QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding);

@@ -3,7 +3,6 @@
 #include "ansiloss.h"
 #include "csvreader.h"
 #include "csvwriter.h"
-#include "textpool.h"
 #include "platform.h"
 #include "restructure.h"
 #include "restructureloss.h"
@@ -13,7 +12,6 @@
 #include "zemerror.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -209,10 +207,7 @@ int runInfo(const Options &options)
 
 int runImport(const Options &options)
 {
-    QFile file(options.files[0]);
-    if (!file.open(QIODevice::ReadOnly))
-        throw zem::ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(options.files[0], file.errorString()));
-    QByteArray bytes = zem::readWholeDevice(file, options.files[0], static_cast<qint64>(zem::TextPool::kMaxBytes));
+    QByteArray bytes = zem::readWholeFile(options.files[0]);
     if (zem::csvIsEmpty(bytes)) {
         printErr(QStringLiteral("zemtool: %1: File is empty\n").arg(options.files[0]));
         return kRejected;

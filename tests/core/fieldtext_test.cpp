@@ -52,40 +52,6 @@ TEST_F(FieldText, NullsShowEmpty)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(displayText(field(i)), "") << i;
 }
 
-TEST_F(FieldText, ValuesConvertBetweenKinds)
-{
-    MemTable target;
-    createTable(target, {{"S", FieldType::ftWideString, 0}, {"S4", FieldType::ftWideString, 4},
-                         {"N", FieldType::ftFloat}, {"B", FieldType::ftBoolean}});
-    target.Append();
-    // source column, source value as typed, target column, expected display text
-    const struct { int from; const char *value; int to; const char *expected; } cases[] = {
-        {1, "2.5", 0, "2.5"}, {1, "1E20", 0, "1E20"}, {1, "0", 3, "false"}, {1, "-3", 3, "true"},
-        {2, "true", 2, "1"}, {2, "false", 2, "0"}, {2, "false", 1, "fals"}, {2, "true", 0, "true"},
-        {0, "3,5", 2, "3.5"}, {0, "1,23", 2, "1.23"}, {0, "abc", 2, "0"}, {0, "", 2, "0"},
-        {0, "f", 3, "false"}, {0, "", 3, "false"}, {0, "no", 3, "true"}, {0, "0", 3, "false"},
-        {3, "", 0, "7"}, {3, "", 2, "7"}, {3, "", 3, "true"},
-    };
-    for (const auto &c : cases) {
-        if (c.from != 3) storeTypedText(field(c.from), c.value);
-        convertValue(field(c.from), target.Fields(c.to));
-        EXPECT_EQ(displayText(target.Fields(c.to)), c.expected) << c.from << " " << c.value << " -> " << c.to;
-    }
-    // Only the first comma becomes a point; blanks and controls around a truth text go.
-    table.Fields(0).SetAsString("1,2,");
-    convertValue(field(0), target.Fields(2));
-    EXPECT_EQ(displayText(target.Fields(2)), "0");
-    MemTable wide;
-    createTable(wide, {{"S", FieldType::ftWideString, 0}, {"B", FieldType::ftBoolean}});
-    wide.Append();
-    wide.Fields(0).SetAsString(QStringLiteral("\t FALSE \r\n"));
-    convertValue(wide.Fields(0), target.Fields(3));
-    EXPECT_EQ(displayText(target.Fields(3)), "false");
-    wide.Fields(0).SetAsString(QStringLiteral("1,234.5"));
-    convertValue(wide.Fields(0), target.Fields(2));
-    EXPECT_EQ(displayText(target.Fields(2)), "0");
-}
-
 TEST(DisplayPrefix, ShowsTheFirstLineUpToTheLimit)
 {
     MemTable table;

@@ -59,6 +59,44 @@ protected:
 
 } // namespace
 
+// One value at a time: a one-record table of the source kind rebuilt into one column of
+// the target kind.
+TEST(RestructureValue, ValuesConvertBetweenKinds)
+{
+    const Column sources[] = {{"Text", FieldType::ftWideString, 4}, {"Num", FieldType::ftFloat}, {"Ok", FieldType::ftBoolean},
+                              {"Int", FieldType::ftInteger}, {"Wide", FieldType::ftWideString, 0}};
+    const RestructureRow targets[] = {{"", "S", "String", "0"}, {"", "S4", "String", "4"}, {"", "N", "Number", ""},
+                                      {"", "B", "Boolean", ""}};
+    const auto converted = [&](int from, const QString &value, int to) {
+        MemTable source;
+        createTable(source, {sources[from]});
+        source.Append();
+        if (sources[from].type == FieldType::ftInteger) source.Fields(0).SetAsInteger(7);
+        else storeTypedText(source.Fields(0), value);
+        source.Post();
+        RestructureRow row = targets[to];
+        row.oldName = sources[from].name;
+        MemTable target;
+        RestructureTable(source, {row}, target);
+        target.First();
+        return displayText(target.Fields(0));
+    };
+    // source column, source value as typed, target column, expected display text
+    const struct { int from; const char *value; int to; const char *expected; } cases[] = {
+        {1, "2.5", 0, "2.5"}, {1, "1E20", 0, "1E20"}, {1, "0", 3, "false"}, {1, "-3", 3, "true"},
+        {2, "true", 2, "1"}, {2, "false", 2, "0"}, {2, "false", 1, "fals"}, {2, "true", 0, "true"},
+        {0, "3,5", 2, "3.5"}, {0, "1,23", 2, "1.23"}, {0, "abc", 2, "0"}, {0, "", 2, "0"},
+        {0, "f", 3, "false"}, {0, "", 3, "false"}, {0, "no", 3, "true"}, {0, "0", 3, "false"},
+        {3, "", 0, "7"}, {3, "", 2, "7"}, {3, "", 3, "true"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(converted(c.from, c.value, c.to), c.expected) << c.from << " " << c.value << " -> " << c.to;
+    // Only the first comma becomes a point; blanks and controls around a truth text go.
+    EXPECT_EQ(converted(0, "1,2,", 2), "0");
+    EXPECT_EQ(converted(4, QStringLiteral("\t FALSE \r\n"), 3), "false");
+    EXPECT_EQ(converted(4, QStringLiteral("1,234.5"), 2), "0");
+}
+
 TEST_F(Restructure, ValuesConvertByKindAndNullsStayNull)
 {
     RestructureTable(source, {{"Name", "AsNumber", "Number", "-----"}, {"Name", "Again", "Boolean", "-----"},

@@ -4,20 +4,25 @@
 
 namespace zem {
 
-namespace {
-
-QString text(const QTableWidget &grid, int row, int column)
+QString GridCell(const QTableWidget &grid, int column, int row)
 {
-    const QTableWidgetItem *item = grid.item(row, column);
+    const QTableWidgetItem *item = row == 0 ? grid.horizontalHeaderItem(column) : grid.item(row - 1, column);
     return item ? item->text() : QString();
 }
 
-// Sets a cell's text and keeps the item (and its flags) where there is one.
-void setText(QTableWidget &grid, int row, int column, const QString &value)
+void SetGridCell(QTableWidget &grid, int column, int row, const QString &text)
 {
-    if (QTableWidgetItem *item = grid.item(row, column)) item->setText(value);
-    else grid.setItem(row, column, new QTableWidgetItem(value));
+    QTableWidgetItem *item = row == 0 ? grid.horizontalHeaderItem(column) : grid.item(row - 1, column);
+    if (item) item->setText(text);
+    else if (row == 0) grid.setHorizontalHeaderItem(column, new QTableWidgetItem(text));
+    else grid.setItem(row - 1, column, new QTableWidgetItem(text));
 }
+
+namespace {
+
+// The row routines work on the grid's own rows.
+QString text(const QTableWidget &grid, int row, int column) { return GridCell(grid, column, row + 1); }
+void setText(QTableWidget &grid, int row, int column, const QString &value) { SetGridCell(grid, column, row + 1, value); }
 
 } // namespace
 

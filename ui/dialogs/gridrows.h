@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QString>
+
 class QTableWidget;
 
 namespace zem {
+
+// A cell of a string grid counted as the column dialogs count it: row 0 is the heading,
+// row r the grid's row r - 1. Setting a cell keeps its item (and the item's flags).
+QString GridCell(const QTableWidget &grid, int column, int row);
+void SetGridCell(QTableWidget &grid, int column, int row, const QString &text);
 
 // Row routines for any string grid, by the grid's own row numbers.
 // Inserts an empty row at index; the rows from index on move down by one.

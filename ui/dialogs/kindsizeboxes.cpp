@@ -1,6 +1,7 @@
 #include "kindsizeboxes.h"
 
 #include "fieldtype.h"
+#include "gridrows.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -34,26 +35,9 @@ KindSizeBoxes::KindSizeBoxes(QDialog *dialog, QTableWidget *grid, int kindColumn
     sizes_->installEventFilter(this);
 }
 
-QString KindSizeBoxes::cell(int column, int row) const
-{
-    if (row == 0) {
-        const QTableWidgetItem *header = grid_->horizontalHeaderItem(column);
-        return header ? header->text() : QString();
-    }
-    const QTableWidgetItem *item = grid_->item(row - 1, column);
-    return item ? item->text() : QString();
-}
+QString KindSizeBoxes::cell(int column, int row) const { return GridCell(*grid_, column, row); }
 
-void KindSizeBoxes::setCell(int column, int row, const QString &text)
-{
-    if (row == 0) {
-        if (QTableWidgetItem *header = grid_->horizontalHeaderItem(column)) header->setText(text);
-        else grid_->setHorizontalHeaderItem(column, new QTableWidgetItem(text));
-        return;
-    }
-    if (QTableWidgetItem *item = grid_->item(row - 1, column)) item->setText(text);
-    else grid_->setItem(row - 1, column, new QTableWidgetItem(text));
-}
+void KindSizeBoxes::setCell(int column, int row, const QString &text) { SetGridCell(*grid_, column, row, text); }
 
 int KindSizeBoxes::currentRow() const { return grid_->currentRow() + 1; }
 

@@ -197,7 +197,7 @@ private:
     bool writeTable(const QString &fileName);
     // Asks before text would be written as '?' in ANSI; false when the last choice
     // (cancel) was taken. choice: the index taken, 0 when nothing would be lost.
-    bool confirmAnsiLoss(bool names, const QStringList &choices, int defaultChoice, int *choice);
+    bool confirmAnsiLoss(MemTable &table, bool names, const QStringList &choices, int defaultChoice, int *choice);
     // Save As without the document's new name: the chosen file, empty when nothing was saved.
     QString saveAs();
     void sharePrompter();

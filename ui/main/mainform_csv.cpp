@@ -5,7 +5,6 @@
 #include "csvimportdialog.h"
 #include "csvreader.h"
 #include "tablefilereader.h"
-#include "textpool.h"
 #include "zemerror.h"
 #include "csvwriter.h"
 #include "datagrid.h"
@@ -14,8 +13,6 @@
 #include "taskprogress.h"
 
 #include <QFileDialog>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace zem {
@@ -32,7 +29,7 @@ void TMainForm::actCSVExportExecute()
     const CsvWriteSettings settings = csvExportDialog_->Settings();
     int choice = 0;
     if (settings.encoding == TextEncoding::Ansi &&
-        !confirmAnsiLoss(settings.firstRowHeaders, {QStringLiteral("Export anyway"), QStringLiteral("Cancel")}, 1, &choice))
+        !confirmAnsiLoss(*table, settings.firstRowHeaders, {QStringLiteral("Export anyway"), QStringLiteral("Cancel")}, 1, &choice))
         return;
     TaskProgress progress(this, "ExportProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()));
     CsvFileWriter(fileName, *table, settings, progress.reporter());
@@ -51,10 +48,7 @@ void TMainForm::actCSVImportExecute()
                           QStringLiteral("Ascii files (*.asc)"), QStringLiteral("All files (*)")});
     const QString fileName = prompter_->runFileDialog(files);
     if (fileName.isEmpty()) return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    const QByteArray bytes = readWholeDevice(file, QDir::toNativeSeparators(fileName), static_cast<qint64>(TextPool::kMaxBytes));
+    const QByteArray bytes = readWholeFile(fileName);
     if (csvIsEmpty(bytes)) throw ZemError(QStringLiteral("File is empty"));
 
     TfmCSVImport settings(bytes, this);

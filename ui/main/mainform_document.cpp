@@ -154,9 +154,9 @@ void TMainForm::OpenTableFile(const QString &fileName)
     AttachTable(true);
 }
 
-bool TMainForm::confirmAnsiLoss(bool names, const QStringList &choices, int defaultChoice, int *choice)
+bool TMainForm::confirmAnsiLoss(MemTable &table, bool names, const QStringList &choices, int defaultChoice, int *choice)
 {
-    const AnsiLossReport loss = findAnsiLosses(*dm_->dsZEM->DataSet(), names);
+    const AnsiLossReport loss = findAnsiLosses(table, names);
     *choice = 0;
     if (loss.empty()) return true;
     *choice = prompter_->choose(this, Prompter::Icon::Question, applicationTitle(), loss.summary() + QStringLiteral("\n\n") + loss.details(),
@@ -169,7 +169,7 @@ bool TMainForm::writeTable(const QString &fileName)
     // Nothing is turned into '?' without a word: ask first, offering UTF-8 instead.
     if (CurrentEncoding == TextEncoding::Ansi) {
         int choice = 0;
-        if (!confirmAnsiLoss(true, {QStringLiteral("Save anyway"), QStringLiteral("Save in UTF-8"), QStringLiteral("Cancel")}, 1, &choice))
+        if (!confirmAnsiLoss(*CurrentTable, true, {QStringLiteral("Save anyway"), QStringLiteral("Save in UTF-8"), QStringLiteral("Cancel")}, 1, &choice))
             return false;
         if (choice == 1) {
             CurrentEncoding = TextEncoding::Utf8;
