@@ -79,7 +79,7 @@ void Field::Clear()
 {
     CellBuffer &b = writableBuffer();
     b = CellBuffer{};
-    table_->recordChanged(table_->RecNo());
+    table_->bufferChanged();
 }
 
 QString Field::bufferText(const CellBuffer &b) const
@@ -195,7 +195,7 @@ void Field::SetAsString(const QString &value)
         CellBuffer &b = writableBuffer();
         b.null = false;
         b.text = cutToSize(value, size_);
-        table_->recordChanged(table_->RecNo());
+        table_->bufferChanged();
     }
     }
 }
@@ -206,7 +206,7 @@ void Field::SetAsFloat(double value)
     CellBuffer &b = writableBuffer();
     b.null = false;
     b.number = value;
-    table_->recordChanged(table_->RecNo());
+    table_->bufferChanged();
 }
 
 void Field::SetAsInteger(std::int32_t value)
@@ -219,7 +219,7 @@ void Field::SetAsInteger(std::int32_t value)
     CellBuffer &b = writableBuffer();
     b.null = false;
     b.integer = value;
-    table_->recordChanged(table_->RecNo());
+    table_->bufferChanged();
 }
 
 void Field::SetAsBoolean(bool value)
@@ -228,7 +228,7 @@ void Field::SetAsBoolean(bool value)
     CellBuffer &b = writableBuffer();
     b.null = false;
     b.truth = value;
-    table_->recordChanged(table_->RecNo());
+    table_->bufferChanged();
 }
 
 QString Field::Text() const { return getText_ ? getText_(*this) : AsString(); }
@@ -239,18 +239,21 @@ void Field::SetText(const QString &text)
     else SetAsString(text);
 }
 
-void Field::loadBuffer(std::uint32_t slot)
+CellBuffer Field::valueAt(std::uint32_t slot) const
 {
-    buffer_ = CellBuffer{};
-    if (isNullAt(slot)) return;
-    buffer_.null = false;
+    CellBuffer value;
+    if (isNullAt(slot)) return value;
+    value.null = false;
     switch (type_) {
-    case FieldType::ftFloat: buffer_.number = floatAt(slot); break;
-    case FieldType::ftInteger: buffer_.integer = integerAt(slot); break;
-    case FieldType::ftBoolean: buffer_.truth = booleanAt(slot); break;
-    default: buffer_.text = stringAt(slot); break;
+    case FieldType::ftFloat: value.number = floatAt(slot); break;
+    case FieldType::ftInteger: value.integer = integerAt(slot); break;
+    case FieldType::ftBoolean: value.truth = booleanAt(slot); break;
+    default: value.text = stringAt(slot); break;
     }
+    return value;
 }
+
+void Field::loadBuffer(std::uint32_t slot) { buffer_ = valueAt(slot); }
 
 void Field::storeBuffer(std::uint32_t slot, TextPool &pool)
 {

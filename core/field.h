@@ -35,6 +35,8 @@ struct CellBuffer
     double number = 0;
     std::int32_t integer = 0;
     bool truth = false;
+
+    bool operator==(const CellBuffer &) const = default;
 };
 
 // A field of the table, reading and writing the current record: the edit buffer while the
@@ -51,6 +53,8 @@ public:
     FieldType DataType() const { return type_; }
     int Size() const { return size_; }
     int Index() const { return index_; }
+    // The field's place when the table was created, which moving fields leaves alone.
+    int Ordinal() const { return ordinal_; }
 
     bool IsNull() const;
     void Clear();
@@ -84,6 +88,7 @@ public:
     double floatAt(std::uint32_t slot) const { return std::bit_cast<double>(data_.cells[slot]); }
     std::int32_t integerAt(std::uint32_t slot) const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data_.cells[slot])); }
     bool booleanAt(std::uint32_t slot) const { return data_.cells[slot] != 0; }
+    CellBuffer valueAt(std::uint32_t slot) const;
     std::uint64_t rawAt(std::uint32_t slot) const { return data_.cells[slot]; }
     // Starts loading a slot's cell, for walks in a scattered order.
     void prefetchAt(std::uint32_t slot) const
@@ -111,6 +116,7 @@ private:
     FieldType type_;
     int size_;
     int index_ = 0;
+    int ordinal_ = 0;
     ColumnData data_;
     CellBuffer buffer_;
     GetTextHook getText_;

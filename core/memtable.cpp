@@ -39,14 +39,6 @@ void MemTable::setState(DataSetState state)
     emit stateChanged();
 }
 
-template <typename Change>
-void MemTable::resetRecords(Change &&change)
-{
-    emit recordsAboutToBeReset();
-    change();
-    emit recordsReset();
-}
-
 void MemTable::CreateDataSet()
 {
     for (int i = 0; i < fieldDefs_.Count(); ++i)
@@ -58,6 +50,7 @@ void MemTable::CreateDataSet()
         const FieldDef &def = fieldDefs_[i];
         fields_.push_back(std::make_unique<Field>(this, def.Name, def.DataType, def.Size));
         fields_.back()->index_ = i;
+        fields_.back()->ordinal_ = i;
     }
     pool_.clear();
     slotCount_ = 0;
@@ -111,8 +104,15 @@ std::uint32_t MemTable::readSlot() const
 
 int MemTable::ownPositionOf(std::uint32_t slot) const
 {
+    if (activeIndex_ < 0 && cursor_ >= 0 && cursor_ < RecordCount() && own_[static_cast<std::size_t>(cursor_)] == slot) return cursor_;
     const auto it = std::find(own_.begin(), own_.end(), slot);
     return static_cast<int>(it - own_.begin());
+}
+
+int MemTable::positionOf(std::uint32_t slot) const
+{
+    const auto &o = order();
+    return static_cast<int>(std::find(o.begin(), o.end(), slot) - o.begin());
 }
 
 void MemTable::clearBuffers()
@@ -201,7 +201,8 @@ void MemTable::Post()
         const int shownAt = cursor_;
         // The new slot belongs to no order yet: storing into it changes nothing a view reads.
         const std::uint32_t slot = newSlot();
-        for (auto &field : fields_) field->storeBuffer(slot, pool_);
+        storeBuffers(slot);
+        log(RecordChange::Kind::Inserted, insertOwnPosition_, {}, bufferValues());
         const int position = activeIndex_ >= 0 ? sortedPositionFor(slot, -1, insertOwnPosition_) : insertOwnPosition_;
         if (position != shownAt) emit recordAboutToBeMoved(shownAt, position);
         own_.insert(own_.begin() + insertOwnPosition_, slot);
@@ -211,7 +212,12 @@ void MemTable::Post()
         const int shownAt = cursor_;
         // Views read the edit buffer for this record, which the store leaves unchanged.
         const std::uint32_t slot = slotAt(cursor_);
-        for (auto &field : fields_) field->storeBuffer(slot, pool_);
+        if (changeLog_ && !replaying_) {
+            RecordValues before = valuesAt(slot);
+            RecordValues after = bufferValues();
+            if (before != after) log(RecordChange::Kind::Edited, ownPositionOf(slot), std::move(before), std::move(after));
+        }
+        storeBuffers(slot);
         int position = shownAt;
         if (activeIndex_ >= 0) {
             position = sortedPositionFor(slot, shownAt, ownPositionOf(slot));
@@ -238,6 +244,11 @@ void MemTable::Cancel()
 {
     if (state_ == DataSetState::dsInsert) {
         const int shownAt = cursor_;
+        // Logged as the typing and its taking back: the first undo brings the typed values back.
+        if (modified_ && changeLog_ && !replaying_) {
+            log(RecordChange::Kind::Inserted, insertOwnPosition_, {}, bufferValues());
+            log(RecordChange::Kind::Removed, insertOwnPosition_, bufferValues(), {});
+        }
         emit recordAboutToBeRemoved(shownAt);
         clearBuffers();
         modified_ = false;
@@ -246,6 +257,16 @@ void MemTable::Cancel()
         emit recordRemoved(shownAt);
         emit currentChanged();
     } else if (state_ == DataSetState::dsEdit) {
+        if (modified_ && changeLog_ && !replaying_) {
+            const std::uint32_t slot = slotAt(cursor_);
+            RecordValues typed = bufferValues();
+            RecordValues stored = valuesAt(slot);
+            if (typed != stored) {
+                const int ownPosition = ownPositionOf(slot);
+                log(RecordChange::Kind::Edited, ownPosition, stored, typed);
+                log(RecordChange::Kind::Edited, ownPosition, std::move(typed), std::move(stored));
+            }
+        }
         clearBuffers();
         modified_ = false;
         setState(DataSetState::dsBrowse);
@@ -268,15 +289,12 @@ void MemTable::Delete()
     if (state_ == DataSetState::dsEdit) { clearBuffers(); modified_ = false; setState(DataSetState::dsBrowse); }
     const int position = cursor_;
     const std::uint32_t slot = slotAt(position);
+    const int ownPosition = activeIndex_ >= 0 ? ownPositionOf(slot) : position;
+    if (changeLog_ && !replaying_) log(RecordChange::Kind::Removed, ownPosition, valuesAt(slot), {});
     emit recordAboutToBeRemoved(position);
-    for (auto &field : fields_)
-        if (field->type_ == FieldType::ftWideString && !field->data_.nulls[slot]) pool_.release(TextRef::unpack(field->data_.cells[slot]));
-    if (activeIndex_ >= 0) {
-        sorted_.erase(sorted_.begin() + position);
-        own_.erase(own_.begin() + ownPositionOf(slot));
-    } else {
-        own_.erase(own_.begin() + position);
-    }
+    releaseTexts(slot);
+    if (activeIndex_ >= 0) sorted_.erase(sorted_.begin() + position);
+    own_.erase(own_.begin() + ownPosition);
     cursor_ = std::min(position, RecordCount() - 1);
     eof_ = RecordCount() == 0;
     emit recordRemoved(position);
@@ -306,8 +324,7 @@ void MemTable::MoveToViewRow(int row)
     if (recordRow < 0 || recordRow >= RecordCount()) { MoveTo(row); return; }
     const std::uint32_t slot = slotAt(recordRow);
     CheckBrowseMode();
-    const auto &o = order();
-    MoveTo(static_cast<int>(std::find(o.begin(), o.end(), slot) - o.begin()));
+    MoveTo(positionOf(slot));
 }
 
 void MemTable::First()
@@ -412,10 +429,7 @@ void MemTable::SetIndexName(const QString &name)
     resetRecords([&] {
         activeIndex_ = wanted;
         rebuildActiveOrder();
-        if (hasCurrent) {
-            const auto &o = order();
-            cursor_ = static_cast<int>(std::find(o.begin(), o.end(), currentSlot) - o.begin());
-        }
+        if (hasCurrent) cursor_ = positionOf(currentSlot);
     });
     emit currentChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "field.h"
 #include "fieldtype.h"
+#include "recordchange.h"
 #include "textpool.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,6 +122,18 @@ public:
     // pool holds their texts. The table must have been created with matching fields.
     void LoadColumns(QByteArray pool, std::vector<ColumnData> columns, std::uint32_t recordCount);
 
+    // Where the table tells each change to its records once it is made (posted edits and
+    // inserts, deletions, cancelled edits that had changed something); empty: nowhere.
+    using ChangeLog = std::function<void(RecordChangeSet &&)>;
+    void SetChangeLog(ChangeLog log) { changeLog_ = std::move(log); }
+    // Takes a logged change back (undo) or makes it again; the table must be in browse
+    // state. The cursor goes to the record changed last. Not logged again.
+    void ApplyChanges(const RecordChangeSet &changes, bool undo);
+    // Writes count view rows from firstRow down in one step, appending records past the
+    // last; write(i) sets the fields of the i-th as typing would. Views see one reset; the
+    // cursor stays on the first row's record. Logged as one change set.
+    void WriteRows(int firstRow, int count, const std::function<void(int)> &write);
+
 signals:
     // Each structural change is announced before it is made and told after it, so views
     // keep Qt's model contract.
@@ -139,6 +153,7 @@ signals:
 
 private:
     friend class Field;
+    class ReplayScope;
 
     const std::vector<std::uint32_t> &order() const { return activeIndex_ >= 0 ? sorted_ : own_; }
     std::vector<std::uint32_t> &order() { return activeIndex_ >= 0 ? sorted_ : own_; }
@@ -149,13 +164,32 @@ private:
     void clearBuffers();
     void rebuildActiveOrder();
     int sortedPositionFor(std::uint32_t slot, int skip, int ownPosition) const;
-    template <typename Change> void resetRecords(Change &&change);
+    template <typename Change> void resetRecords(Change &&change)
+    {
+        emit recordsAboutToBeReset();
+        change();
+        emit recordsReset();
+    }
     std::uint32_t newSlot();
     void compactPool();
     void markModified() { modified_ = true; }
     bool readsBuffer() const;
     std::uint32_t readSlot() const;
     int ownPositionOf(std::uint32_t slot) const;
+    int positionOf(std::uint32_t slot) const;
+    // A field's value in the edit buffer changed: views repaint the record, unless the
+    // table is writing many records at once.
+    void bufferChanged();
+    RecordValues valuesAt(std::uint32_t slot) const;
+    RecordValues bufferValues() const;
+    void setBuffers(const RecordValues &values);
+    void storeBuffers(std::uint32_t slot);
+    void releaseTexts(std::uint32_t slot);
+    void log(RecordChange::Kind kind, int ownPosition, RecordValues before, RecordValues after);
+    // The parts of ApplyChanges: one change through the record operations views follow
+    // row by row, or many straight on the columns under one reset.
+    void applyOne(const RecordChange &change, bool undo);
+    void applyDirect(const RecordChange &change, bool undo, std::uint32_t &touched);
 
     FieldDefList fieldDefs_;
     std::vector<std::unique_ptr<Field>> fields_;
@@ -172,6 +206,9 @@ private:
     bool bof_ = true;
     bool modified_ = false;
     int displayRow_ = -1;
+    ChangeLog changeLog_;
+    bool replaying_ = false; // applying a logged change: it is not logged again
+    bool writingRows_ = false;
 };
 
 class ScopedDisplayRow

@@ -1,0 +1,214 @@
+// The table's record history: what it tells of each change, taking changes back and
+// making them again, and writing many records in one step.
+#include "memtable.h"
+
+#include "zemerror.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace zem {
+
+class MemTable::ReplayScope
+{
+public:
+    explicit ReplayScope(bool &flag) : flag_(flag), previous_(flag) { flag = true; }
+    ~ReplayScope() { flag_ = previous_; }
+    ReplayScope(const ReplayScope &) = delete;
+    ReplayScope &operator=(const ReplayScope &) = delete;
+
+private:
+    bool &flag_;
+    bool previous_;
+};
+
+void MemTable::bufferChanged()
+{
+    if (!writingRows_) emit recordChanged(cursor_);
+}
+
+RecordValues MemTable::valuesAt(std::uint32_t slot) const
+{
+    RecordValues values(fields_.size());
+    for (const auto &field : fields_) values[static_cast<std::size_t>(field->ordinal_)] = field->valueAt(slot);
+    return values;
+}
+
+RecordValues MemTable::bufferValues() const
+{
+    RecordValues values(fields_.size());
+    for (const auto &field : fields_) values[static_cast<std::size_t>(field->ordinal_)] = field->buffer_;
+    return values;
+}
+
+void MemTable::setBuffers(const RecordValues &values)
+{
+    if (values.size() != fields_.size()) throw ZemError(QStringLiteral("The change does not fit the table's fields"));
+    for (auto &field : fields_) field->buffer_ = values[static_cast<std::size_t>(field->ordinal_)];
+}
+
+void MemTable::storeBuffers(std::uint32_t slot)
+{
+    for (auto &field : fields_) field->storeBuffer(slot, pool_);
+}
+
+void MemTable::releaseTexts(std::uint32_t slot)
+{
+    for (auto &field : fields_)
+        if (field->type_ == FieldType::ftWideString && !field->data_.nulls[slot]) pool_.release(TextRef::unpack(field->data_.cells[slot]));
+}
+
+void MemTable::log(RecordChange::Kind kind, int ownPosition, RecordValues before, RecordValues after)
+{
+    if (!changeLog_ || replaying_) return;
+    RecordChangeSet changes;
+    changes.push_back({kind, ownPosition, std::move(before), std::move(after)});
+    changeLog_(std::move(changes));
+}
+
+void MemTable::ApplyChanges(const RecordChangeSet &changes, bool undo)
+{
+    checkActive();
+    if (state_ != DataSetState::dsBrowse) throw ZemError(QStringLiteral("Post or cancel the record being edited first"));
+    if (changes.empty()) return;
+    ReplayScope replaying(replaying_);
+    if (changes.size() == 1) { applyOne(changes.front(), undo); return; }
+    std::uint32_t touched = 0;
+    bool found = false;
+    std::exception_ptr failure;
+    resetRecords([&] {
+        const auto apply = [&](const RecordChange &change) {
+            applyDirect(change, undo, touched);
+            found = true;
+        };
+        try {
+            if (undo) std::for_each(changes.rbegin(), changes.rend(), apply);
+            else std::for_each(changes.begin(), changes.end(), apply);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        rebuildActiveOrder();
+        const int at = found ? positionOf(touched) : RecordCount();
+        cursor_ = at < RecordCount() ? at : RecordCount() - 1;
+        bof_ = false;
+        eof_ = RecordCount() == 0;
+    });
+    if (pool_.wantsCompaction()) compactPool();
+    emit currentChanged();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void MemTable::applyOne(const RecordChange &change, bool undo)
+{
+    using Kind = RecordChange::Kind;
+    const bool insert = (change.kind == Kind::Inserted && !undo) || (change.kind == Kind::Removed && undo);
+    const bool remove = (change.kind == Kind::Inserted && undo) || (change.kind == Kind::Removed && !undo);
+    if (change.ownPosition < 0 || change.ownPosition > RecordCount() || (!insert && change.ownPosition == RecordCount()))
+        throw ZemError(QStringLiteral("The change does not fit the table's records"));
+    if (insert) {
+        // Shown where the cursor is; posting moves it to its own place.
+        const int shownAt = activeIndex_ >= 0 ? std::clamp(cursor_, 0, RecordCount()) : change.ownPosition;
+        startInsert(shownAt, change.ownPosition);
+        setBuffers(change.kind == Kind::Inserted ? change.after : change.before);
+        modified_ = true;
+        Post();
+        return;
+    }
+    MoveTo(positionOf(own_[static_cast<std::size_t>(change.ownPosition)]));
+    if (remove) { Delete(); return; }
+    Edit();
+    setBuffers(undo ? change.before : change.after);
+    modified_ = true;
+    Post();
+}
+
+void MemTable::applyDirect(const RecordChange &change, bool undo, std::uint32_t &touched)
+{
+    using Kind = RecordChange::Kind;
+    const bool insert = (change.kind == Kind::Inserted && !undo) || (change.kind == Kind::Removed && undo);
+    const auto position = static_cast<std::size_t>(change.ownPosition);
+    if (change.ownPosition < 0 || position > own_.size() || (!insert && position == own_.size()))
+        throw ZemError(QStringLiteral("The change does not fit the table's records"));
+    if (insert) {
+        setBuffers(change.kind == Kind::Inserted ? change.after : change.before);
+        touched = newSlot();
+        storeBuffers(touched);
+        own_.insert(own_.begin() + change.ownPosition, touched);
+    } else if (change.kind == Kind::Edited) {
+        touched = own_[position];
+        setBuffers(undo ? change.before : change.after);
+        storeBuffers(touched);
+    } else {
+        releaseTexts(own_[position]);
+        own_.erase(own_.begin() + change.ownPosition);
+        touched = position < own_.size() ? own_[position] : (own_.empty() ? 0 : own_.back());
+    }
+    clearBuffers();
+}
+
+void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)> &write)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (count <= 0) return;
+    firstRow = std::clamp(firstRow, 0, RecordCount());
+    std::vector<std::uint32_t> targets;
+    const int existing = std::min(count, RecordCount() - firstRow);
+    targets.reserve(static_cast<std::size_t>(existing));
+    for (int i = 0; i < existing; ++i) targets.push_back(slotAt(firstRow + i));
+    // Own positions of the targets, without a search per record in a sorted view.
+    std::vector<std::uint32_t> ownPosition;
+    if (activeIndex_ >= 0 && existing > 0) {
+        ownPosition.resize(slotCount_);
+        for (std::size_t i = 0; i < own_.size(); ++i) ownPosition[own_[i]] = static_cast<std::uint32_t>(i);
+    }
+    RecordChangeSet changes;
+    changes.reserve(static_cast<std::size_t>(count));
+    std::exception_ptr failure;
+    std::uint32_t firstSlot = existing > 0 ? targets.front() : 0;
+    bool haveFirst = existing > 0;
+    resetRecords([&] {
+        ReplayScope quiet(writingRows_);
+        state_ = DataSetState::dsEdit; // the fields write into the buffers
+        try {
+            for (int i = 0; i < count; ++i) {
+                const bool appended = i >= existing;
+                if (appended) clearBuffers();
+                else for (auto &field : fields_) field->loadBuffer(targets[static_cast<std::size_t>(i)]);
+                RecordValues before = appended ? RecordValues{} : bufferValues();
+                write(i);
+                RecordValues after = bufferValues();
+                if (appended) {
+                    const std::uint32_t slot = newSlot();
+                    storeBuffers(slot);
+                    own_.push_back(slot);
+                    changes.push_back({RecordChange::Kind::Inserted, RecordCount() - 1, {}, std::move(after)});
+                    if (!haveFirst) { firstSlot = slot; haveFirst = true; }
+                } else {
+                    const std::uint32_t slot = targets[static_cast<std::size_t>(i)];
+                    if (before == after) continue;
+                    storeBuffers(slot);
+                    const int own = activeIndex_ >= 0 ? static_cast<int>(ownPosition[slot]) : firstRow + i;
+                    changes.push_back({RecordChange::Kind::Edited, own, std::move(before), std::move(after)});
+                }
+            }
+        } catch (...) {
+            // What was written stays, and is logged, so it can be taken back.
+            failure = std::current_exception();
+        }
+        clearBuffers();
+        state_ = DataSetState::dsBrowse;
+        modified_ = false;
+        rebuildActiveOrder();
+        if (RecordCount() > 0) {
+            cursor_ = haveFirst ? positionOf(firstSlot) : std::min(firstRow, RecordCount() - 1);
+            bof_ = eof_ = false;
+        }
+    });
+    if (pool_.wantsCompaction()) compactPool();
+    emit currentChanged();
+    if (changeLog_ && !changes.empty()) changeLog_(std::move(changes));
+    if (failure) std::rethrow_exception(failure);
+}
+
+} // namespace zem
