@@ -239,6 +239,12 @@ void Field::SetText(const QString &text)
     else SetAsString(text);
 }
 
+std::string_view Field::textViewAt(std::uint32_t slot) const
+{
+    if (isNullAt(slot)) return {};
+    return table_->pool().view(TextRef::unpack(data_.cells[slot]));
+}
+
 CellBuffer Field::valueAt(std::uint32_t slot) const
 {
     CellBuffer value;

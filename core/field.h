@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace zem {
@@ -89,6 +90,8 @@ public:
     std::int32_t integerAt(std::uint32_t slot) const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data_.cells[slot])); }
     bool booleanAt(std::uint32_t slot) const { return data_.cells[slot] != 0; }
     CellBuffer valueAt(std::uint32_t slot) const;
+    // A text cell's UTF-8 bytes in the pool (empty for null), valid until the table changes.
+    std::string_view textViewAt(std::uint32_t slot) const;
     std::uint64_t rawAt(std::uint32_t slot) const { return data_.cells[slot]; }
     // Starts loading a slot's cell, for walks in a scattered order.
     void prefetchAt(std::uint32_t slot) const

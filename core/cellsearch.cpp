@@ -1,0 +1,146 @@
+#include "cellsearch.h"
+
+#include "bytescan.h"
+#include "field.h"
+#include "memtable.h"
+#include "numbertext.h"
+#include "textpool.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zem {
+
+namespace {
+
+constexpr int kBlockRows = 2048;
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isAscii(std::string_view text)
+{
+    return bytescan::findNonAscii(reinterpret_cast<const unsigned char *>(text.data()), 0, text.size()) == text.size();
+}
+
+bool equalsLower(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (lowerAscii(text[i]) != lower[i]) return false;
+    return true;
+}
+
+bool containsLower(std::string_view text, std::string_view lower)
+{
+    if (lower.size() > text.size()) return false;
+    const char first = lower.front();
+    const std::size_t last = text.size() - lower.size();
+    for (std::size_t i = 0; i <= last; ++i)
+        if (lowerAscii(text[i]) == first && equalsLower(text.substr(i, lower.size()), lower)) return true;
+    return false;
+}
+
+} // namespace
+
+CellSearch::CellSearch(const QString &text, bool matchCase, bool wholeCell)
+    : matchCase_(matchCase), wholeCell_(wholeCell), empty_(text.isEmpty()), needle_(text.toStdString()),
+      foldedNeedle_(text.toCaseFolded())
+{
+    const QByteArray folded = foldedNeedle_.toUtf8();
+    foldedAsciiNeedle_.assign(folded.constData(), static_cast<std::size_t>(folded.size()));
+    foldedAscii_ = isAscii(foldedAsciiNeedle_);
+    trueMatches_ = !empty_ && matchesText("true");
+    falseMatches_ = !empty_ && matchesText("false");
+    numberPossible_ = !empty_ && std::all_of(needle_.begin(), needle_.end(), [&](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || (!matchCase_ && c == 'e');
+    });
+}
+
+bool CellSearch::matchesText(std::string_view utf8) const
+{
+    if (matchCase_) return wholeCell_ ? utf8 == needle_ : utf8.find(needle_) != std::string_view::npos;
+    if (isAscii(utf8)) {
+        // Case folding keeps ASCII text ASCII: it cannot hold a folded needle beyond ASCII.
+        if (!foldedAscii_) return false;
+        return wholeCell_ ? equalsLower(utf8, foldedAsciiNeedle_) : containsLower(utf8, foldedAsciiNeedle_);
+    }
+    const QString folded = utf8::toQString(utf8).toCaseFolded();
+    return wholeCell_ ? folded == foldedNeedle_ : folded.contains(foldedNeedle_);
+}
+
+bool CellSearch::canMatch(const Field &field) const
+{
+    if (empty_) return false;
+    switch (field.DataType()) {
+    case FieldType::ftBoolean: return trueMatches_ || falseMatches_;
+    case FieldType::ftFloat:
+    case FieldType::ftInteger: return numberPossible_;
+    default: return true;
+    }
+}
+
+bool CellSearch::matches(const Field &field, std::uint32_t slot) const
+{
+    if (empty_ || field.isNullAt(slot)) return false;
+    switch (field.DataType()) {
+    case FieldType::ftBoolean: return field.booleanAt(slot) ? trueMatches_ : falseMatches_;
+    case FieldType::ftFloat: {
+        if (!numberPossible_) return false;
+        std::string text;
+        appendNumber(text, field.floatAt(slot));
+        return matchesText(text);
+    }
+    case FieldType::ftInteger: return numberPossible_ && matchesText(std::to_string(field.integerAt(slot)));
+    default: {
+        return matchesText(field.textViewAt(slot));
+    }
+    }
+}
+
+std::optional<long long> CellSearch::scan(const MemTable &table, long long first, long long end, bool forward) const
+{
+    if (first >= end) return std::nullopt;
+    const int columns = table.FieldCount();
+    const auto rowOf = [&](long long cell) { return static_cast<int>(cell / columns); };
+    // Block by block, each column down the block: the columns are read as they lie in
+    // memory. The first match of the block in row-by-row order is the one wanted.
+    const int firstRow = rowOf(first);
+    const int lastRow = rowOf(end - 1);
+    const int blocks = (lastRow - firstRow) / kBlockRows + 1;
+    for (int b = 0; b < blocks; ++b) {
+        const int blockStart = forward ? firstRow + b * kBlockRows : std::max(firstRow, lastRow - (b + 1) * kBlockRows + 1);
+        const int blockEnd = forward ? std::min(lastRow + 1, blockStart + kBlockRows) : lastRow - b * kBlockRows + 1;
+        long long best = forward ? std::numeric_limits<long long>::max() : -1;
+        for (int c = 0; c < columns; ++c) {
+            const Field &field = table.Fields(c);
+            if (!canMatch(field)) continue;
+            for (int i = 0; i < blockEnd - blockStart; ++i) {
+                const int row = forward ? blockStart + i : blockEnd - 1 - i;
+                const long long cell = static_cast<long long>(row) * columns + c;
+                if (forward ? cell >= best : cell <= best) break;
+                if (cell < first || cell >= end) continue;
+                if (matches(field, table.slotAt(row))) { best = cell; break; }
+            }
+        }
+        if (forward ? best != std::numeric_limits<long long>::max() : best >= 0) return best;
+    }
+    return std::nullopt;
+}
+
+std::optional<CellPosition> CellSearch::find(const MemTable &table, CellPosition from, bool forward, bool *wrapped) const
+{
+    if (wrapped) *wrapped = false;
+    const int columns = table.FieldCount();
+    const long long total = static_cast<long long>(table.RecordCount()) * columns;
+    if (empty_ || total == 0) return std::nullopt;
+    const long long at = std::clamp(static_cast<long long>(from.row) * columns + std::clamp(from.column, 0, columns - 1), 0LL, total - 1);
+    std::optional<long long> found = forward ? scan(table, at + 1, total, true) : scan(table, 0, at, false);
+    if (!found) {
+        found = forward ? scan(table, 0, at + 1, true) : scan(table, at, total, false);
+        if (found && wrapped) *wrapped = true;
+    }
+    if (!found) return std::nullopt;
+    return CellPosition{static_cast<int>(*found / columns), static_cast<int>(*found % columns)};
+}
+
+} // namespace zem

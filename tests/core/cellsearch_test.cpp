@@ -1,0 +1,90 @@
+#include "cellsearch.h"
+#include "tablehelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zem;
+using namespace zem::test;
+
+namespace {
+
+class CellSearchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        createTable(t, {{"Name", FieldType::ftWideString}, {"Price", FieldType::ftFloat}, {"Ok", FieldType::ftBoolean}});
+        appendRecord(t, {"Straße", "2.5", "Wahr"});
+        appendRecord(t, {"alpha", "1E20", "Falsch"});
+        appendRecord(t, {std::nullopt, std::nullopt, std::nullopt});
+        appendRecord(t, {"ALPHA beta", "-3", "Wahr"});
+    }
+    MemTable t;
+};
+
+} // namespace
+
+TEST_F(CellSearchTest, CellsMatchByTheTextTheyShow)
+{
+    struct Case
+    {
+        QString text;
+        bool matchCase;
+        bool wholeCell;
+        int row;
+        int column;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"alpha", false, false, 3, 0, true},   {"alpha", true, false, 3, 0, false}, {"alpha", false, true, 3, 0, false},
+        {"ALPHA", true, true, 1, 0, false},    {"STRASSE", false, false, 0, 0, false}, // simple folding: ß stays
+        {"STRAßE", false, true, 0, 0, true},   {"ße", true, false, 0, 0, true},
+        {"1E20", false, true, 1, 1, true},     {"1e2", false, false, 1, 1, true},   {"1e2", true, false, 1, 1, false},
+        {"2.5", false, true, 0, 1, true},      {"-3", false, true, 3, 1, true},     {"3", false, true, 3, 1, false},
+        {"true", false, true, 0, 2, true},     {"RUE", false, false, 0, 2, true},   {"fal", false, false, 1, 2, true},
+        {"Wahr", false, false, 0, 2, false},   {"", false, false, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(CellSearch(c.text, c.matchCase, c.wholeCell).matches(t.Fields(c.column), t.slotAt(c.row)), c.expected);
+    }
+    // A null cell shows nothing and matches nothing.
+    for (int column = 0; column < 3; ++column) EXPECT_FALSE(CellSearch("a", false, false).matches(t.Fields(column), t.slotAt(2)));
+}
+
+TEST_F(CellSearchTest, FindsRowByRowFromTheCellAndWrapsOnce)
+{
+    const CellSearch alpha("alpha", false, false);
+    bool wrapped = true;
+    EXPECT_EQ(alpha.find(t, {0, 0}, true, &wrapped), (CellPosition{1, 0}));
+    EXPECT_FALSE(wrapped);
+    EXPECT_EQ(alpha.find(t, {1, 0}, true, &wrapped), (CellPosition{3, 0}));
+    EXPECT_EQ(alpha.find(t, {3, 0}, true, &wrapped), (CellPosition{1, 0}));
+    EXPECT_TRUE(wrapped);
+    EXPECT_EQ(alpha.find(t, {3, 0}, false, &wrapped), (CellPosition{1, 0}));
+    EXPECT_FALSE(wrapped);
+    EXPECT_EQ(alpha.find(t, {1, 0}, false, &wrapped), (CellPosition{3, 0}));
+    EXPECT_TRUE(wrapped);
+    // The only match is the cell searched from: found last, after wrapping.
+    EXPECT_EQ(CellSearch("Straße", true, true).find(t, {0, 0}, true, &wrapped), (CellPosition{0, 0}));
+    EXPECT_TRUE(wrapped);
+    // Row by row: a later column of the same row comes before an earlier column below.
+    EXPECT_EQ(CellSearch("e", false, false).find(t, {0, 0}, true), (CellPosition{0, 2}));
+    EXPECT_EQ(CellSearch("nowhere", false, false).find(t, {2, 1}, true), std::nullopt);
+    // In a sorted view the rows are the view's.
+    t.AddIndex("S", "Price");
+    t.SetIndexName("S");
+    EXPECT_EQ(CellSearch("-3", false, true).find(t, {0, 0}, true), (CellPosition{1, 1}));
+}
+
+TEST(CellSearchBlocks, FindsAcrossBlocksBothWays)
+{
+    MemTable t;
+    createTable(t, {{"A", FieldType::ftWideString}, {"B", FieldType::ftWideString}});
+    for (int i = 0; i < 5000; ++i) appendRecord(t, {QString::number(i), QStringLiteral("x")});
+    const CellSearch search("4321", true, true);
+    EXPECT_EQ(search.find(t, {10, 1}, true), (CellPosition{4321, 0}));
+    EXPECT_EQ(search.find(t, {4999, 0}, false), (CellPosition{4321, 0}));
+    EXPECT_EQ(search.find(t, {4321, 1}, true), (CellPosition{4321, 0})); // around the end
+    EXPECT_EQ(CellSearch("x", true, true).find(t, {4999, 1}, false), (CellPosition{4998, 1}));
+}
