@@ -2,6 +2,7 @@
 
 #include "commandguard.h"
 #include "datasource.h"
+#include "gridcommands.h"
 #include "griddelegate.h"
 #include "gridkeys.h"
 #include "memtable.h"
@@ -14,10 +15,10 @@
 
 namespace zem {
 
-DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDelegate(this))
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDelegate(this)), commands_(new GridCommands(this))
 {
     setItemDelegate(delegate_);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
@@ -34,6 +35,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
     connect(delegate_, &GridDelegate::ellipsisClicked, this, &DataGrid::editButtonClicked);
     connect(delegate_, &GridDelegate::cellPainted, this, &DataGrid::drawColumnCell);
+    connect(commands_, &GridCommands::errorRaised, this, &DataGrid::errorRaised);
 }
 
 MemTable *DataGrid::table() const { return model_ ? model_->table() : nullptr; }
@@ -128,6 +130,13 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return model_->rowCount() > rows ? model_->index(t->RecNo(), 0) : current;
 }
 
+void DataGrid::deleteRecord()
+{
+    MemTable *t = table();
+    if (!t || !t->Active()) return;
+    if (t->ViewRowCount() > 0 && (!prompter_ || askDeleteRecord(*prompter_, this))) run([t] { t->Delete(); });
+}
+
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(event);
@@ -146,10 +155,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         if (modifiers == Qt::NoModifier) { run([t] { t->Insert(); }); return; }
         break;
     case Qt::Key_Delete:
-        if (modifiers == Qt::ControlModifier) {
-            if (t->ViewRowCount() > 0 && (!prompter_ || askDeleteRecord(*prompter_, this))) run([t] { t->Delete(); });
-            return;
-        }
+        if (modifiers == Qt::ControlModifier) { deleteRecord(); return; }
         break;
     case Qt::Key_Escape:
         if (editing && state() != QAbstractItemView::EditingState) { run([t] { t->Cancel(); }); return; }

@@ -10,6 +10,7 @@ namespace zem {
 
 class DataSource;
 class Field;
+class GridCommands;
 class GridDelegate;
 class MemTable;
 class Prompter;
@@ -18,7 +19,8 @@ class TableModel;
 // The data grid: shows the table behind a data source and edits it in place the way
 // data grids do. The selected row is the current record; leaving a row posts it; Esc
 // cancels; Insert inserts; Down on the last row appends; Ctrl+Delete deletes after a
-// confirmation; dragging a column header moves the field.
+// confirmation; dragging a column header moves the field. Shift with the arrows, Shift+click
+// and dragging select a block of cells; the current cell stays the record cursor.
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -38,6 +40,13 @@ public:
 
     // Where the question before a record is deleted is asked.
     void setPrompter(Prompter *prompter) { prompter_ = prompter; }
+    Prompter *prompter() const { return prompter_; }
+
+    // Undo, copy and paste, find and the context menu.
+    GridCommands *commands() const { return commands_; }
+
+    // Deletes the current record after the question (a record being inserted is dropped).
+    void deleteRecord();
 
 signals:
     // A key before the grid handles it (connect directly: the event lives for the call).
@@ -68,6 +77,7 @@ private:
     DataSource *source_ = nullptr;
     TableModel *model_ = nullptr;
     GridDelegate *delegate_;
+    GridCommands *commands_;
     Prompter *prompter_ = nullptr;
     bool following_ = false;
     bool movingSection_ = false;

@@ -4,7 +4,9 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "dbnavigator.h"
+#include "gridcommands.h"
 #include "prompter.h"
+#include "recordhistory.h"
 #include "windowplacement.h"
 
 #include <QAction>
@@ -314,6 +316,9 @@ void TMainForm::buildRecordArea()
     connect(dbgZEM, &DataGrid::keyDown, this, [this](QKeyEvent *event) { runCommand([this, event] { dbgZEMKeyDown(event); }); });
     connect(dbgZEM, &DataGrid::editButtonClick, this, [this] { runCommand([this] { dbgZEMEditButtonClick(); }); });
     connect(dbgZEM, &DataGrid::drawColumnCell, this, &TMainForm::dbgZEMDrawColumnCell);
+    history_ = new RecordHistory(this);
+    connect(history_, &RecordHistory::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
+    dbgZEM->commands()->setHistory(history_);
     connect(dbgZEM, &DataGrid::titleClicked, this, [this](int column) { runCommand([this, column] { dbgZEMTitleClick(column); }); });
     sharePrompter();
     middle->addWidget(Panel4);

@@ -31,6 +31,7 @@ class DataGrid;
 class Field;
 class MemTable;
 class Prompter;
+class RecordHistory;
 class TfmCSVExport;
 class TfmEditTable;
 class TfmNewTable;
@@ -55,6 +56,8 @@ public:
     void SetAboutBox(QDialog *aboutBox) { aboutBox_ = aboutBox; }
     void SetPrompter(std::unique_ptr<Prompter> prompter);
     Prompter &prompter() const { return *prompter_; }
+    // The undo history of the shown table's records.
+    RecordHistory &history() const { return *history_; }
 
     // Controls, by the names the program uses for them.
     QFrame *SpeedBar;
@@ -210,6 +213,7 @@ private:
     QDialog *aboutBox_ = nullptr;
     TfmTextInput *textInputDialog_ = nullptr;
     std::unique_ptr<Prompter> prompter_;
+    RecordHistory *history_ = nullptr;
     bool closing_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "fieldtext.h"
+#include "gridcommands.h"
 #include "gridkeys.h"
 #include "prompter.h"
 #include "tablemodel.h"
@@ -34,6 +35,11 @@ void TMainForm::dbgZEMDrawColumnCell(QPainter *painter, const QStyleOptionViewIt
 void TMainForm::dbgZEMKeyDown(QKeyEvent *event)
 {
     if (!isNullCellKey(*event)) return;
+    // Over a block of cells, every cell of it, as one step.
+    if (const CellRange range = dbgZEM->commands()->selectedRange(); range.rows() > 1 || range.columns() > 1) {
+        dbgZEM->commands()->nullBlock();
+        return;
+    }
     Field *field = dbgZEM->SelectedField();
     if (!field) return;
     dm_->dsZEM->Edit();

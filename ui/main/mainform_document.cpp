@@ -6,6 +6,7 @@
 #include "datamodule.h"
 #include "newtabledialog.h"
 #include "prompter.h"
+#include "recordhistory.h"
 #include "ansiloss.h"
 #include "tabledefinition.h"
 #include "tablefilereader.h"
@@ -71,6 +72,7 @@ void TMainForm::ShowDocument(bool fromFile)
 void TMainForm::BindTable()
 {
     dm_->dsZEM->SetDataSet(CurrentTable);
+    history_->attach(CurrentTable);
     attachGrid();
     cbSort->clear();
     cbSort->addItem(NoSortText);
@@ -101,6 +103,7 @@ void TMainForm::hideGrid()
     dbgZEM->SetDataSource(nullptr);
     // Nothing acts on a table that is not shown: the navigator follows the data source.
     dm_->dsZEM->SetDataSet(nullptr);
+    history_->attach(nullptr);
 }
 
 void TMainForm::actNewExecute()
@@ -184,7 +187,10 @@ bool TMainForm::writeTable(const QString &fileName)
         dbgZEM->show();
         throw;
     }
-    if (ok) CurrentTable->Open();
+    if (ok) {
+        CurrentTable->Open();
+        history_->setClean();
+    }
     else prompter_->message(this, Prompter::Icon::None, applicationTitle(), QStringLiteral("Error saving the file: ") + fileName, QMessageBox::Ok);
     dbgZEM->show();
     return ok;

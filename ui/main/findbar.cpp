@@ -1,0 +1,115 @@
+#include "findbar.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+namespace zem {
+
+namespace {
+
+QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+FindBar::FindBar(QWidget *grid) : QFrame(grid)
+{
+    setObjectName(QStringLiteral("FindBar"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(4);
+    edFind = new QLineEdit(this);
+    edFind->setObjectName(QStringLiteral("edFind"));
+    edFind->setPlaceholderText(QStringLiteral("Find"));
+    edFind->setAccessibleName(QStringLiteral("Find"));
+    edFind->setClearButtonEnabled(true);
+    edFind->setMinimumWidth(fontMetrics().averageCharWidth() * 22);
+    cbMatchCase = new QCheckBox(QStringLiteral("Match case"), this);
+    cbMatchCase->setObjectName(QStringLiteral("cbMatchCase"));
+    cbWholeCell = new QCheckBox(QStringLiteral("Whole cell"), this);
+    cbWholeCell->setObjectName(QStringLiteral("cbWholeCell"));
+    btFindPrevious = makeButton(this, "btFindPrevious", QStringLiteral("\u25B2"), QStringLiteral("Find previous (Shift+F3)"));
+    btFindNext = makeButton(this, "btFindNext", QStringLiteral("\u25BC"), QStringLiteral("Find next (F3)"));
+    btFindClose = makeButton(this, "btFindClose", QStringLiteral("\u2715"), QStringLiteral("Close (Esc)"));
+    lFindNote = new QLabel(this);
+    lFindNote->setObjectName(QStringLiteral("lFindNote"));
+    for (QWidget *w : std::initializer_list<QWidget *>{edFind, btFindPrevious, btFindNext, cbMatchCase, cbWholeCell, lFindNote, btFindClose})
+        layout->addWidget(w);
+    connect(btFindNext, &QToolButton::clicked, this, [this] { emit findRequested(true); });
+    connect(btFindPrevious, &QToolButton::clicked, this, [this] { emit findRequested(false); });
+    connect(btFindClose, &QToolButton::clicked, this, &FindBar::close);
+    connect(edFind, &QLineEdit::textEdited, this, [this] { setNote({}); });
+    grid->installEventFilter(this);
+    hide();
+}
+
+void FindBar::open()
+{
+    show();
+    raise();
+    place();
+    edFind->setFocus(Qt::ShortcutFocusReason);
+    edFind->selectAll();
+}
+
+void FindBar::close()
+{
+    if (!isVisible()) return;
+    hide();
+    emit closed();
+}
+
+QString FindBar::text() const { return edFind->text(); }
+bool FindBar::matchCase() const { return cbMatchCase->isChecked(); }
+bool FindBar::wholeCell() const { return cbWholeCell->isChecked(); }
+
+void FindBar::setNote(const QString &note)
+{
+    lFindNote->setText(note);
+    lFindNote->setVisible(!note.isEmpty());
+    if (isVisible()) place();
+}
+
+void FindBar::place()
+{
+    QWidget *grid = parentWidget();
+    adjustSize();
+    const int width = std::min(sizeHint().width(), grid->width() - 8);
+    const int right = grid->width() - (grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 6);
+    setGeometry(std::max(2, right - width), 2 + grid->fontMetrics().height() + 6, width, sizeHint().height());
+}
+
+bool FindBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
+    return QFrame::eventFilter(watched, event);
+}
+
+void FindBar::keyPressEvent(QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Escape: close(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: emit findRequested(!(modifiers & Qt::ShiftModifier)); return;
+    default: QFrame::keyPressEvent(event);
+    }
+}
+
+} // namespace zem

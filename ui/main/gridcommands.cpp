@@ -1,0 +1,300 @@
+#include "gridcommands.h"
+
+#include "commandguard.h"
+#include "datagrid.h"
+#include "cellsearch.h"
+#include "findbar.h"
+#include "memtable.h"
+#include "prompter.h"
+#include "recordhistory.h"
+#include "tablemodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace zem {
+
+GridCommands::GridCommands(DataGrid *grid) : QObject(grid), grid_(grid), findBar_(new FindBar(grid)), menu_(new QMenu(grid))
+{
+    menu_->setObjectName(QStringLiteral("GridMenu"));
+    undoAction = makeAction("GridUndo", QStringLiteral("Undo"), QKeySequence::keyBindings(QKeySequence::Undo), &GridCommands::undo);
+    redoAction = makeAction("GridRedo", QStringLiteral("Redo"),
+                            {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, &GridCommands::redo);
+    menu_->addSeparator();
+    cutAction = makeAction("GridCut", QStringLiteral("Cut"), QKeySequence::keyBindings(QKeySequence::Cut), &GridCommands::cut);
+    copyAction = makeAction("GridCopy", QStringLiteral("Copy"), QKeySequence::keyBindings(QKeySequence::Copy), &GridCommands::copy);
+    pasteAction = makeAction("GridPaste", QStringLiteral("Paste"), QKeySequence::keyBindings(QKeySequence::Paste), &GridCommands::paste);
+    // Ctrl+0, Insert and Ctrl+Delete stay the grid's own keys (a cell's editor hands them
+    // over after storing what was typed); the menu only names them.
+    setNullAction = makeAction("GridSetNull", QStringLiteral("Set null\tCtrl+0"), {}, &GridCommands::nullBlock);
+    menu_->addSeparator();
+    insertRecordAction = makeAction("GridInsertRecord", QStringLiteral("Insert record\tIns"), {}, nullptr);
+    connect(insertRecordAction, &QAction::triggered, this, [this] {
+        if (MemTable *t = grid_->table(); t && t->Active()) run([t] { t->Insert(); });
+    });
+    deleteRecordAction = makeAction("GridDeleteRecord", QStringLiteral("Delete record\tCtrl+Del"), {}, nullptr);
+    connect(deleteRecordAction, &QAction::triggered, grid_, &DataGrid::deleteRecord);
+    menu_->addSeparator();
+    findAction = makeAction("GridFind", QStringLiteral("Find..."), QKeySequence::keyBindings(QKeySequence::Find), &GridCommands::find);
+    findNextAction = new QAction(QStringLiteral("Find next"), this);
+    findPreviousAction = new QAction(QStringLiteral("Find previous"), this);
+    clearAction = new QAction(QStringLiteral("Clear"), this);
+    findNextAction->setShortcut(QKeySequence(Qt::Key_F3));
+    findPreviousAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    clearAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    for (QAction *a : {findNextAction, findPreviousAction, clearAction}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        grid_->addAction(a);
+    }
+    connect(findNextAction, &QAction::triggered, this, [this] { findAgain(true); });
+    connect(findPreviousAction, &QAction::triggered, this, [this] { findAgain(false); });
+    connect(clearAction, &QAction::triggered, this, &GridCommands::clearBlock);
+    connect(findBar_, &FindBar::findRequested, this, &GridCommands::findAgain);
+    connect(findBar_, &FindBar::closed, grid_, [this] { grid_->setFocus(); });
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this, &GridCommands::showContextMenu);
+}
+
+QAction *GridCommands::makeAction(const char *name, const QString &text, const QList<QKeySequence> &keys,
+                                  void (GridCommands::*handler)())
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid_->addAction(action);
+    menu_->addAction(action);
+    if (handler) connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+bool GridCommands::run(const std::function<void()> &action)
+{
+    return runReporting(action, [this](const QString &message) { emit errorRaised(message); });
+}
+
+bool GridCommands::hasCells() const
+{
+    const MemTable *t = grid_->table();
+    return t && t->Active() && t->FieldCount() > 0 && grid_->currentIndex().isValid();
+}
+
+CellRange GridCommands::selectedRange() const
+{
+    CellRange range;
+    const QItemSelectionModel *selection = grid_->selectionModel();
+    if (selection && !selection->selection().isEmpty()) {
+        range = {INT_MAX, INT_MAX, -1, -1};
+        for (const QItemSelectionRange &r : selection->selection()) {
+            range.top = std::min(range.top, r.top());
+            range.left = std::min(range.left, r.left());
+            range.bottom = std::max(range.bottom, r.bottom());
+            range.right = std::max(range.right, r.right());
+        }
+        return range;
+    }
+    const QModelIndex current = grid_->currentIndex();
+    if (current.isValid()) range = {current.row(), current.column(), current.row(), current.column()};
+    return range;
+}
+
+CellBlock GridCommands::blockTexts(const CellRange &range) const
+{
+    CellBlock block;
+    MemTable *t = grid_->table();
+    if (!t || !t->Active() || range.isEmpty()) return block;
+    block.reserve(static_cast<std::size_t>(range.rows()));
+    for (int row = range.top; row <= range.bottom && row < t->ViewRowCount(); ++row) {
+        const ScopedDisplayRow shown(*t, row);
+        QStringList cells;
+        for (int column = range.left; column <= range.right && column < t->FieldCount(); ++column) cells << t->Fields(column).Text();
+        block.push_back(std::move(cells));
+    }
+    return block;
+}
+
+void GridCommands::undo()
+{
+    if (history_) run([this] { history_->undo(); });
+}
+
+void GridCommands::redo()
+{
+    if (history_) run([this] { history_->redo(); });
+}
+
+void GridCommands::copy()
+{
+    if (!hasCells()) return;
+    run([this] { QApplication::clipboard()->setMimeData(cellBlockMimeData(blockTexts(selectedRange()))); });
+}
+
+void GridCommands::cut()
+{
+    if (!hasCells()) return;
+    copy();
+    clearBlock();
+}
+
+void GridCommands::paste()
+{
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (data && data->hasText()) pasteText(data->text());
+}
+
+void GridCommands::pasteText(const QString &text)
+{
+    MemTable *t = grid_->table();
+    if (!t || !t->Active() || t->FieldCount() == 0 || text.isEmpty()) return;
+    const QModelIndex current = grid_->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    int row = current.isValid() ? current.row() : t->RecordCount();
+    if (!text.contains(u'\t') && !text.contains(u'\r') && !text.contains(u'\n')) {
+        // One cell, as if typed: the record posts when it is left.
+        run([&] {
+            t->Edit();
+            t->Fields(column).SetText(text);
+        });
+        return;
+    }
+    const CellBlock block = parseTabSeparated(text);
+    if (block.empty()) return;
+    qsizetype width = 0;
+    for (const QStringList &cells : block) width = std::max(width, cells.size());
+    const int room = t->FieldCount() - column;
+    const int used = static_cast<int>(std::min<qsizetype>(width, room));
+    const auto writeRow = [&](const QStringList &cells) {
+        for (int c = 0; c < used && c < cells.size(); ++c) t->Fields(column + c).SetText(cells[c]);
+    };
+    if (history_) history_->stack().beginMacro(QStringLiteral("Paste"));
+    const bool done = run([&] {
+        std::size_t first = 0;
+        if (t->State() == DataSetState::dsInsert) {
+            // The record being inserted takes the first row, where it stands.
+            writeRow(block.front());
+            t->Post();
+            row = t->RecNo() + 1;
+            first = 1;
+        }
+        if (first < block.size())
+            t->WriteRows(row, static_cast<int>(block.size() - first), [&](int i) { writeRow(block[first + static_cast<std::size_t>(i)]); });
+    });
+    if (history_) history_->stack().endMacro();
+    if (!done) return;
+    grid_->setCurrentIndex(grid_->model()->index(t->RecNo(), column));
+    if (t->IndexName().isEmpty()) selectRange({row, column, row + static_cast<int>(block.size()) - 1, column + used - 1});
+    if (width > room && grid_->prompter())
+        grid_->prompter()->message(grid_, Prompter::Icon::Information, applicationTitle(),
+                                   QStringLiteral("Only %1 of the %2 pasted columns fit from this column on; the other %3 were left out.")
+                                       .arg(room).arg(width).arg(width - room),
+                                   QMessageBox::Ok);
+}
+
+void GridCommands::selectRange(const CellRange &range)
+{
+    TableModel *model = grid_->tableModel();
+    if (!model || range.isEmpty()) return;
+    const QModelIndex topLeft = model->index(range.top, range.left);
+    const QModelIndex bottomRight = model->index(std::min(range.bottom, model->rowCount() - 1), std::min(range.right, model->columnCount() - 1));
+    if (topLeft.isValid() && bottomRight.isValid())
+        grid_->selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
+}
+
+void GridCommands::fillRange(const CellRange &range, bool makeNull)
+{
+    MemTable *t = grid_->table();
+    if (!t || !t->Active() || range.isEmpty()) return;
+    const QModelIndex current = grid_->currentIndex();
+    if (range.rows() == 1 && range.columns() == 1) {
+        // One cell, as if typed.
+        run([&] {
+            t->Edit();
+            Field &field = t->Fields(range.left);
+            if (makeNull) field.Clear();
+            else field.SetText(QString());
+        });
+        return;
+    }
+    const bool done = run([&] {
+        t->CheckBrowseMode();
+        const int rows = std::min(range.bottom, t->RecordCount() - 1) - range.top + 1;
+        t->WriteRows(range.top, rows, [&](int) {
+            for (int c = range.left; c <= range.right; ++c) {
+                if (makeNull) t->Fields(c).Clear();
+                else t->Fields(c).SetText(QString());
+            }
+        });
+    });
+    if (!done || !current.isValid()) return;
+    grid_->setCurrentIndex(grid_->model()->index(t->RecNo(), current.column()));
+    if (t->IndexName().isEmpty()) selectRange(range);
+}
+
+void GridCommands::clearBlock()
+{
+    if (hasCells()) fillRange(selectedRange(), false);
+}
+
+void GridCommands::nullBlock()
+{
+    if (hasCells()) fillRange(selectedRange(), true);
+}
+
+void GridCommands::find()
+{
+    const MemTable *t = grid_->table();
+    if (t && t->Active()) findBar_->open();
+}
+
+void GridCommands::findAgain(bool forward)
+{
+    MemTable *t = grid_->table();
+    if (!t || !t->Active()) return;
+    if (findBar_->text().isEmpty()) { find(); return; }
+    if (!run([t] { t->CheckBrowseMode(); })) return;
+    const QModelIndex current = grid_->currentIndex();
+    const CellPosition from = current.isValid() ? CellPosition{current.row(), current.column()} : CellPosition{0, 0};
+    bool wrapped = false;
+    const auto found = CellSearch(findBar_->text(), findBar_->matchCase(), findBar_->wholeCell()).find(*t, from, forward, &wrapped);
+    if (!found) {
+        findBar_->setNote(QStringLiteral("Not found"));
+        return;
+    }
+    findBar_->setNote(!wrapped ? QString()
+                      : forward ? QStringLiteral("Continued from the top")
+                                : QStringLiteral("Continued from the bottom"));
+    grid_->setCurrentIndex(grid_->model()->index(found->row, found->column));
+}
+
+void GridCommands::updateStates()
+{
+    const MemTable *t = grid_->table();
+    const bool active = t && t->Active() && t->FieldCount() > 0;
+    const bool cells = hasCells();
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    undoAction->setEnabled(history_ && history_->canUndo());
+    redoAction->setEnabled(history_ && history_->canRedo());
+    cutAction->setEnabled(cells);
+    copyAction->setEnabled(cells);
+    pasteAction->setEnabled(active && data && data->hasText() && !data->text().isEmpty());
+    setNullAction->setEnabled(cells);
+    insertRecordAction->setEnabled(active);
+    deleteRecordAction->setEnabled(active && t->ViewRowCount() > 0);
+    findAction->setEnabled(active && t->RecordCount() > 0);
+}
+
+void GridCommands::showContextMenu(const QPoint &position)
+{
+    updateStates();
+    menu_->exec(grid_->viewport()->mapToGlobal(position));
+    // Keys act whenever the grid has the focus; each command checks what it can do.
+    for (QAction *a : menu_->actions()) a->setEnabled(true);
+}
+
+} // namespace zem

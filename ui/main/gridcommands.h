@@ -1,0 +1,97 @@
+#pragma once
+
+#include "cellblocktext.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace zem {
+
+class DataGrid;
+class FindBar;
+class RecordHistory;
+
+// A rectangle of cells in view rows and columns.
+struct CellRange
+{
+    int top = 0;
+    int left = 0;
+    int bottom = -1;
+    int right = -1;
+    int rows() const { return bottom - top + 1; }
+    int columns() const { return right - left + 1; }
+    bool isEmpty() const { return bottom < top || right < left; }
+};
+
+// What the grid does beyond the table's own keys: undo and redo, copy, cut and paste of
+// a block of cells, clearing and nulling a block, find, and the context menu with them.
+// The actions act where the grid (or a cell's editor, for keys it does not take itself)
+// has the focus.
+class GridCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GridCommands(DataGrid *grid);
+
+    void setHistory(RecordHistory *history) { history_ = history; }
+    RecordHistory *history() const { return history_; }
+    FindBar *findBar() const { return findBar_; }
+    QMenu *contextMenu() const { return menu_; }
+
+    QAction *undoAction;
+    QAction *redoAction;
+    QAction *cutAction;
+    QAction *copyAction;
+    QAction *pasteAction;
+    QAction *setNullAction;
+    QAction *insertRecordAction;
+    QAction *deleteRecordAction;
+    QAction *findAction;
+    QAction *findNextAction;
+    QAction *findPreviousAction;
+    QAction *clearAction;
+
+    // The selected rectangle, or the current cell when nothing is selected.
+    CellRange selectedRange() const;
+    // The cells' texts as the grid's text hooks give them (nulls empty).
+    CellBlock blockTexts(const CellRange &range) const;
+
+    void undo();
+    void redo();
+    void copy();
+    void cut();
+    void paste();
+    // Pastes text from the current cell right and down (see paste).
+    void pasteText(const QString &text);
+    void clearBlock();
+    void nullBlock();
+    void find();
+    void findAgain(bool forward);
+    // Enables the menu's entries where they can act.
+    void updateStates();
+
+signals:
+    void errorRaised(const QString &message);
+
+private:
+    QAction *makeAction(const char *name, const QString &text, const QList<QKeySequence> &keys, void (GridCommands::*handler)());
+    bool run(const std::function<void()> &action);
+    void showContextMenu(const QPoint &position);
+    // Writes a text into each cell of the range, or makes each null, as one step.
+    void fillRange(const CellRange &range, bool makeNull);
+    void selectRange(const CellRange &range);
+    bool hasCells() const;
+
+    DataGrid *grid_;
+    RecordHistory *history_ = nullptr;
+    FindBar *findBar_;
+    QMenu *menu_;
+};
+
+} // namespace zem
