@@ -1,9 +1,13 @@
 // Times the editor's main window on a big table, offscreen: Open from the command to the
 // painted grid, attaching and showing, paging from top to bottom, sorting by a text and a
-// number column in both directions, and posting an edit in the sorted view.
+// number column in both directions, posting an edit in the sorted view, finding a text that
+// is nowhere, and pasting a block of 10,000 x 8 cells and undoing it.
 //   gui_bench FILE.zem [--pages N]   (N pages spread over the table instead of all)
 #include "datagrid.h"
 #include "datamodule.h"
+#include "findbar.h"
+#include "gridcommands.h"
+#include "recordhistory.h"
 #include "csvwriter.h"
 #include "mainform.h"
 #include "memtable.h"
@@ -16,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QToolButton>
@@ -146,5 +152,43 @@ int main(int argc, char *argv[])
     const double post = ms(t);
     paint(form);
     std::printf("post an edit in the sorted view  %9.1f ms (to painted grid %.1f ms), now at row %d\n", post, ms(t), table.RecNo());
+
+    zem::GridCommands &commands = *form.dbgZEM->commands();
+    // A text in no cell and nowhere in the file, then one the file holds outside cells (a
+    // column name), so that every cell is looked at.
+    for (const char *text : {"no such text", "Name"}) {
+        commands.findBar()->edFind->setText(QLatin1String(text));
+        for (const bool matchCase : {false, true}) {
+            commands.findBar()->cbMatchCase->setChecked(matchCase);
+            t.restart();
+            commands.findAgain(true);
+            std::printf("find \"%s\" found nowhere (%s) %7.1f ms\n", text, matchCase ? "case" : "any case", ms(t));
+        }
+    }
+
+    // A block as spreadsheets give it, pasted over the first records in the own order.
+    form.cbSort->setCurrentIndex(0);
+    form.cbSortChange();
+    QString block;
+    constexpr int kRows = 10000;
+    constexpr int kColumns = 8;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            if (c > 0) block += u'\t';
+            block += QString::number(r * 7 + c);
+        }
+        block += QStringLiteral("\r\n");
+    }
+    form.dbgZEM->setCurrentIndex(form.dbgZEM->model()->index(0, 0));
+    t.restart();
+    commands.pasteText(block);
+    const double pasted = ms(t);
+    paint(form);
+    std::printf("paste %d x %d cells             %9.1f ms (to painted grid %.1f ms)\n", kRows, kColumns, pasted, ms(t));
+    t.restart();
+    commands.undo();
+    const double undone = ms(t);
+    paint(form);
+    std::printf("undo the paste                   %9.1f ms (to painted grid %.1f ms)\n", undone, ms(t));
     return 0;
 }

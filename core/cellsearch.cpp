@@ -4,6 +4,7 @@
 #include "field.h"
 #include "memtable.h"
 #include "numbertext.h"
+#include "prefetch.h"
 #include "textpool.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace zem {
 namespace {
 
 constexpr int kBlockRows = 2048;
+constexpr int kCellsAhead = 16;
+constexpr int kTextsAhead = 8;
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -40,6 +43,15 @@ bool containsLower(std::string_view text, std::string_view lower)
     return false;
 }
 
+// The UTF-8 of the two characters beyond ASCII that fold into ASCII letters.
+constexpr std::string_view kLongS = "\xC5\xBF";
+constexpr std::string_view kKelvin = "\xE2\x84\xAA";
+
+bool holdsSpecialFolds(std::string_view text)
+{
+    return text.find(kLongS) != std::string_view::npos || text.find(kKelvin) != std::string_view::npos;
+}
+
 } // namespace
 
 CellSearch::CellSearch(const QString &text, bool matchCase, bool wholeCell)
@@ -49,6 +61,7 @@ CellSearch::CellSearch(const QString &text, bool matchCase, bool wholeCell)
     const QByteArray folded = foldedNeedle_.toUtf8();
     foldedAsciiNeedle_.assign(folded.constData(), static_cast<std::size_t>(folded.size()));
     foldedAscii_ = isAscii(foldedAsciiNeedle_);
+    needsSpecialFolds_ = foldedAsciiNeedle_.find_first_of("ks") != std::string::npos;
     trueMatches_ = !empty_ && matchesText("true");
     falseMatches_ = !empty_ && matchesText("false");
     numberPossible_ = !empty_ && std::all_of(needle_.begin(), needle_.end(), [&](char c) {
@@ -59,13 +72,20 @@ CellSearch::CellSearch(const QString &text, bool matchCase, bool wholeCell)
 bool CellSearch::matchesText(std::string_view utf8) const
 {
     if (matchCase_) return wholeCell_ ? utf8 == needle_ : utf8.find(needle_) != std::string_view::npos;
-    if (isAscii(utf8)) {
-        // Case folding keeps ASCII text ASCII: it cannot hold a folded needle beyond ASCII.
-        if (!foldedAscii_) return false;
+    if (foldedAscii_ && !(needsSpecialFolds_ && holdsSpecialFolds(utf8)))
         return wholeCell_ ? equalsLower(utf8, foldedAsciiNeedle_) : containsLower(utf8, foldedAsciiNeedle_);
-    }
+    // Case folding keeps ASCII text ASCII: it cannot hold a folded needle beyond ASCII.
+    if (!foldedAscii_ && isAscii(utf8)) return false;
     const QString folded = utf8::toQString(utf8).toCaseFolded();
     return wholeCell_ ? folded == foldedNeedle_ : folded.contains(foldedNeedle_);
+}
+
+bool CellSearch::mayOccurIn(std::string_view bytes) const
+{
+    if (empty_) return false;
+    if (matchCase_) return bytes.find(needle_) != std::string_view::npos;
+    if (!foldedAscii_ || (needsSpecialFolds_ && holdsSpecialFolds(bytes))) return true;
+    return containsLower(bytes, foldedAsciiNeedle_);
 }
 
 bool CellSearch::canMatch(const Field &field) const
@@ -97,7 +117,7 @@ bool CellSearch::matches(const Field &field, std::uint32_t slot) const
     }
 }
 
-std::optional<long long> CellSearch::scan(const MemTable &table, long long first, long long end, bool forward) const
+std::optional<long long> CellSearch::scan(const MemTable &table, long long first, long long end, bool forward, bool textsMayMatch) const
 {
     if (first >= end) return std::nullopt;
     const int columns = table.FieldCount();
@@ -113,9 +133,16 @@ std::optional<long long> CellSearch::scan(const MemTable &table, long long first
         long long best = forward ? std::numeric_limits<long long>::max() : -1;
         for (int c = 0; c < columns; ++c) {
             const Field &field = table.Fields(c);
-            if (!canMatch(field)) continue;
-            for (int i = 0; i < blockEnd - blockStart; ++i) {
-                const int row = forward ? blockStart + i : blockEnd - 1 - i;
+            if (!canMatch(field) || (field.DataType() == FieldType::ftWideString && !textsMayMatch)) continue;
+            const bool text = field.DataType() == FieldType::ftWideString;
+            const int rows = blockEnd - blockStart;
+            const auto rowAt = [&](int i) { return forward ? blockStart + i : blockEnd - 1 - i; };
+            for (int i = 0; i < rows; ++i) {
+                // In a sorted view the records lie scattered: cells are loaded ahead, and the
+                // texts of nearer ones, whose cells have arrived by then.
+                if (i + kCellsAhead < rows) field.prefetchAt(table.slotAt(rowAt(i + kCellsAhead)));
+                if (text && i + kTextsAhead < rows) prefetch(field.textViewAt(table.slotAt(rowAt(i + kTextsAhead))).data());
+                const int row = rowAt(i);
                 const long long cell = static_cast<long long>(row) * columns + c;
                 if (forward ? cell >= best : cell <= best) break;
                 if (cell < first || cell >= end) continue;
@@ -134,9 +161,10 @@ std::optional<CellPosition> CellSearch::find(const MemTable &table, CellPosition
     const long long total = static_cast<long long>(table.RecordCount()) * columns;
     if (empty_ || total == 0) return std::nullopt;
     const long long at = std::clamp(static_cast<long long>(from.row) * columns + std::clamp(from.column, 0, columns - 1), 0LL, total - 1);
-    std::optional<long long> found = forward ? scan(table, at + 1, total, true) : scan(table, 0, at, false);
+    const bool texts = mayOccurIn(table.pool().whole());
+    std::optional<long long> found = forward ? scan(table, at + 1, total, true, texts) : scan(table, 0, at, false, texts);
     if (!found) {
-        found = forward ? scan(table, 0, at + 1, true) : scan(table, at, total, false);
+        found = forward ? scan(table, 0, at + 1, true, texts) : scan(table, at, total, false, texts);
         if (found && wrapped) *wrapped = true;
     }
     if (!found) return std::nullopt;

@@ -37,14 +37,21 @@ public:
 private:
     bool matchesText(std::string_view utf8) const;
     bool canMatch(const Field &field) const;
-    std::optional<long long> scan(const MemTable &table, long long first, long long end, bool forward) const;
+    // Whether the bytes can hold a match at all: one pass over a table's whole text pool
+    // rules out every text cell at once.
+    bool mayOccurIn(std::string_view bytes) const;
+    std::optional<long long> scan(const MemTable &table, long long first, long long end, bool forward, bool textsMayMatch) const;
 
     bool matchCase_;
     bool wholeCell_;
     bool empty_;
     std::string needle_;       // as typed, UTF-8
     QString foldedNeedle_;     // case-folded, for texts beyond ASCII
-    bool foldedAscii_ = false; // the folded needle is ASCII: ASCII cells are compared byte-wise
+    // The folded needle is ASCII: cells are compared byte-wise, ASCII letters case-blind.
+    // Only two characters beyond ASCII fold into ASCII (U+017F to "s", U+212A to "k"); a
+    // needle with those letters compares a cell holding them the long way.
+    bool foldedAscii_ = false;
+    bool needsSpecialFolds_ = false;
     std::string foldedAsciiNeedle_;
     bool trueMatches_ = false;
     bool falseMatches_ = false;

@@ -40,6 +40,9 @@ public:
         return utf8::toQString(view(ref));
     }
 
+    // Every byte of the pool, live texts and replaced ones alike.
+    std::string_view whole() const { return {bytes_.constData(), static_cast<std::size_t>(bytes_.size())}; }
+
     TextRef append(std::string_view utf8);
     TextRef append(const QString &text) { const QByteArray u = text.toUtf8(); return append(std::string_view(u.constData(), static_cast<std::size_t>(u.size()))); }
     void release(TextRef ref) { garbage_ += ref.length; }

@@ -48,6 +48,17 @@ TEST_F(CellSearchTest, CellsMatchByTheTextTheyShow)
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(CellSearch(c.text, c.matchCase, c.wholeCell).matches(t.Fields(c.column), t.slotAt(c.row)), c.expected);
     }
+    // The two characters beyond ASCII that fold into ASCII letters, in a cell and in the needle.
+    t.Append();
+    t.Fields(0).SetAsString(QString::fromUtf8("\u212Aelvin \u017Fun"));
+    t.Post();
+    const int row = t.RecordCount() - 1;
+    for (const char *needle : {"kelvin", "KELVIN SUN", "\u212A", "sUn"}) {
+        SCOPED_TRACE(needle);
+        EXPECT_TRUE(CellSearch(QString::fromUtf8(needle), false, false).matches(t.Fields(0), t.slotAt(row)));
+        EXPECT_TRUE(CellSearch(QString::fromUtf8(needle), false, false).find(t, {0, 0}, true).has_value());
+    }
+    EXPECT_FALSE(CellSearch("kelvin", true, false).matches(t.Fields(0), t.slotAt(row)));
     // A null cell shows nothing and matches nothing.
     for (int column = 0; column < 3; ++column) EXPECT_FALSE(CellSearch("a", false, false).matches(t.Fields(column), t.slotAt(2)));
 }
