@@ -165,7 +165,7 @@ TEST_F(Editing, PastingSpreadsheetTextAppendsRowsDropsColumnsAndIsOneStep)
     QApplication::clipboard()->setText("7\tyes\tdropped\r\n8\t0\r\n\"9\"\tf\r\n");
     key(Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(prompter->messages().size(), 1u);
-    EXPECT_EQ(prompter->messages().back().text, "Only 2 of the 3 pasted columns fit from this column on; the other 1 were left out.");
+    EXPECT_EQ(prompter->messages().back().text, "Only 2 of the 3 pasted columns fit from this column on; the last one was left out.");
     EXPECT_EQ(column(1), (QStringList{"2", "7", "8", "9"}));
     EXPECT_EQ(column(2), (QStringList{"", "true", "false", "false"}));
     EXPECT_EQ(column(0), (QStringList{"c", "a", "b", ""}));

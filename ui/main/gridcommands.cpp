@@ -191,8 +191,11 @@ void GridCommands::pasteText(const QString &text)
     if (t->IndexName().isEmpty()) selectRange({row, column, row + static_cast<int>(block.size()) - 1, column + used - 1});
     if (width > room && grid_->prompter())
         grid_->prompter()->message(grid_, Prompter::Icon::Information, applicationTitle(),
-                                   QStringLiteral("Only %1 of the %2 pasted columns fit from this column on; the other %3 were left out.")
-                                       .arg(room).arg(width).arg(width - room),
+                                   QStringLiteral("Only %1 of the %2 pasted columns fit from this column on; %3 left out.")
+                                       .arg(room)
+                                       .arg(width)
+                                       .arg(width - room == 1 ? QStringLiteral("the last one was")
+                                                              : QStringLiteral("the other %1 were").arg(width - room)),
                                    QMessageBox::Ok);
 }
 
