@@ -104,9 +104,17 @@ std::uint32_t MemTable::readSlot() const
 
 int MemTable::ownPositionOf(std::uint32_t slot) const
 {
-    if (activeIndex_ < 0 && cursor_ >= 0 && cursor_ < RecordCount() && own_[static_cast<std::size_t>(cursor_)] == slot) return cursor_;
+    if (activeIndex_ >= 0 && slot < ownRank_.size()) return static_cast<int>(ownRank_[slot]);
+    if (cursor_ >= 0 && cursor_ < RecordCount() && own_[static_cast<std::size_t>(cursor_)] == slot) return cursor_;
     const auto it = std::find(own_.begin(), own_.end(), slot);
     return static_cast<int>(it - own_.begin());
+}
+
+void MemTable::renumberOwnFrom(std::size_t from)
+{
+    if (activeIndex_ < 0) return;
+    if (ownRank_.size() < slotCount_) ownRank_.resize(slotCount_);
+    for (std::size_t i = from; i < own_.size(); ++i) ownRank_[own_[i]] = static_cast<std::uint32_t>(i);
 }
 
 int MemTable::positionOf(std::uint32_t slot) const
@@ -171,16 +179,13 @@ int MemTable::sortedPositionFor(std::uint32_t slot, int skip, int ownPosition) c
 {
     const IndexDef &def = indexDefs_[static_cast<std::size_t>(activeIndex_)];
     const Field &field = FieldByName(def.fieldName);
-    // The index is the stable sort of the own order, so ties go by own position: the
-    // ranks are those the own order has once the slot stands at ownPosition.
-    std::vector<std::uint32_t> rank(slotCount_, 0);
-    for (std::size_t i = 0; i < own_.size(); ++i)
-        rank[own_[i]] = static_cast<std::uint32_t>(i) + (static_cast<int>(i) >= ownPosition ? 1u : 0u);
-    rank[slot] = static_cast<std::uint32_t>(ownPosition);
+    // The index is the stable sort of the own order, so ties go by own position: a record
+    // comes before the slot when it stands before ownPosition (an inserted slot goes in
+    // before the record now there).
     const auto before = [&](std::uint32_t a, std::uint32_t b) {
         int c = compareSlots(field, pool_, a, b);
         if (def.descending) c = -c;
-        return c != 0 ? c < 0 : rank[a] < rank[b];
+        return c != 0 ? c < 0 : static_cast<int>(ownRank_[a]) < ownPosition;
     };
     // Binary search over the sorted order without the entry at skip (the record's own).
     int low = 0;
@@ -206,6 +211,7 @@ void MemTable::Post()
         const int position = activeIndex_ >= 0 ? sortedPositionFor(slot, -1, insertOwnPosition_) : insertOwnPosition_;
         if (position != shownAt) emit recordAboutToBeMoved(shownAt, position);
         own_.insert(own_.begin() + insertOwnPosition_, slot);
+        renumberOwnFrom(static_cast<std::size_t>(insertOwnPosition_));
         if (activeIndex_ >= 0) sorted_.insert(sorted_.begin() + position, slot);
         finishPost(shownAt, position);
     } else if (state_ == DataSetState::dsEdit) {
@@ -222,8 +228,10 @@ void MemTable::Post()
         if (activeIndex_ >= 0) {
             position = sortedPositionFor(slot, shownAt, ownPositionOf(slot));
             if (position != shownAt) emit recordAboutToBeMoved(shownAt, position);
-            sorted_.erase(sorted_.begin() + shownAt);
-            sorted_.insert(sorted_.begin() + position, slot);
+            // Only the records between the old and the new place shift.
+            const auto at = sorted_.begin();
+            if (position < shownAt) std::rotate(at + position, at + shownAt, at + shownAt + 1);
+            else if (position > shownAt) std::rotate(at + shownAt, at + shownAt + 1, at + position + 1);
         }
         finishPost(shownAt, position);
     }
@@ -295,6 +303,7 @@ void MemTable::Delete()
     releaseTexts(slot);
     if (activeIndex_ >= 0) sorted_.erase(sorted_.begin() + position);
     own_.erase(own_.begin() + ownPosition);
+    renumberOwnFrom(static_cast<std::size_t>(ownPosition));
     cursor_ = std::min(position, RecordCount() - 1);
     eof_ = RecordCount() == 0;
     emit recordRemoved(position);
@@ -436,9 +445,17 @@ void MemTable::SetIndexName(const QString &name)
 
 void MemTable::rebuildActiveOrder()
 {
-    if (activeIndex_ < 0) { sorted_.clear(); sorted_.shrink_to_fit(); return; }
+    if (activeIndex_ < 0) {
+        sorted_.clear();
+        sorted_.shrink_to_fit();
+        ownRank_.clear();
+        ownRank_.shrink_to_fit();
+        return;
+    }
     const IndexDef &def = indexDefs_[static_cast<std::size_t>(activeIndex_)];
     sorted_ = sortSlots(FieldByName(def.fieldName), pool_, own_, def.descending);
+    ownRank_.assign(slotCount_, 0);
+    renumberOwnFrom(0);
 }
 
 void MemTable::compactPool()

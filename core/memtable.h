@@ -176,6 +176,9 @@ private:
     bool readsBuffer() const;
     std::uint32_t readSlot() const;
     int ownPositionOf(std::uint32_t slot) const;
+    // Brings the own-order places up to date from an own position on, after an insert or a
+    // removal there.
+    void renumberOwnFrom(std::size_t from);
     int positionOf(std::uint32_t slot) const;
     // A field's value in the edit buffer changed: views repaint the record, unless the
     // table is writing many records at once.
@@ -197,6 +200,9 @@ private:
     std::uint32_t slotCount_ = 0;
     std::vector<std::uint32_t> own_;
     std::vector<std::uint32_t> sorted_;
+    // While a view is sorted: each slot's place in the own order, so ties are settled
+    // without a search.
+    std::vector<std::uint32_t> ownRank_;
     std::vector<IndexDef> indexDefs_;
     int activeIndex_ = -1;
     DataSetState state_ = DataSetState::dsInactive;

@@ -156,12 +156,6 @@ void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)>
     const int existing = std::min(count, RecordCount() - firstRow);
     targets.reserve(static_cast<std::size_t>(existing));
     for (int i = 0; i < existing; ++i) targets.push_back(slotAt(firstRow + i));
-    // Own positions of the targets, without a search per record in a sorted view.
-    std::vector<std::uint32_t> ownPosition;
-    if (activeIndex_ >= 0 && existing > 0) {
-        ownPosition.resize(slotCount_);
-        for (std::size_t i = 0; i < own_.size(); ++i) ownPosition[own_[i]] = static_cast<std::uint32_t>(i);
-    }
     RecordChangeSet changes;
     changes.reserve(static_cast<std::size_t>(count));
     std::exception_ptr failure;
@@ -188,7 +182,7 @@ void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)>
                     const std::uint32_t slot = targets[static_cast<std::size_t>(i)];
                     if (before == after) continue;
                     storeBuffers(slot);
-                    const int own = activeIndex_ >= 0 ? static_cast<int>(ownPosition[slot]) : firstRow + i;
+                    const int own = activeIndex_ >= 0 ? ownPositionOf(slot) : firstRow + i;
                     changes.push_back({RecordChange::Kind::Edited, own, std::move(before), std::move(after)});
                 }
             }
