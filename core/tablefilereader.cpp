@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -41,8 +42,6 @@ constexpr std::size_t kTextSizeSlack = 16;
 constexpr std::size_t kMaxFieldSize = 0x7FFFFFFF; // sizes are ints
 constexpr std::size_t kNullTextLength = 4;        // a null counts as the text "null" in a text column
 
-// Rows built between two progress reports.
-constexpr std::size_t kRowsPerReport = 0x10000;
 
 std::uint64_t packSpan(std::size_t offset, std::size_t length)
 {
@@ -182,20 +181,90 @@ std::optional<int> parseCount(std::string_view s)
     return value;
 }
 
-} // namespace
-
-ReadOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
+// Where the parser puts the items: straight into the table's columns, by the column count
+// the array ends with (read from the end before parsing). Until the table is built, a
+// column's cells hold the items' spans and its null flags their kinds, so the file costs
+// no memory beyond its text and the columns.
+class ColumnSink
 {
-    items.spans.clear();
-    items.kinds.clear();
-    items.columnCount = 0;
+public:
+    explicit ColumnSink(std::size_t columns) : n_(std::max<std::size_t>(columns, 1)), columns_(n_) {}
+
+    std::size_t columnCount() const { return n_; }
+    std::size_t count() const { return count_; }
+    std::vector<ColumnData> &columns() { return columns_; }
+
+    void reserve(std::size_t items)
+    {
+        names_.reserve(std::min(items, n_));
+        for (ColumnData &column : columns_) {
+            column.cells.reserve(items / n_ + 1);
+            column.nulls.reserve(items / n_ + 1);
+        }
+    }
+
+    void add(std::uint64_t span, FieldType kind)
+    {
+        if (count_++ < n_) {
+            names_.push_back({span, kind});
+            return;
+        }
+        ColumnData &column = columns_[next_];
+        column.cells.push_back(span);
+        column.nulls.push_back(static_cast<std::uint8_t>(kind));
+        if (++next_ == n_) next_ = 0;
+    }
+
+    // Item i in file order.
+    std::uint64_t spanAt(std::size_t i) const
+    {
+        if (i < n_) return names_[i].first;
+        i -= n_;
+        return columns_[i % n_].cells[i / n_];
+    }
+    FieldType kindAt(std::size_t i) const
+    {
+        if (i < n_) return names_[i].second;
+        i -= n_;
+        return static_cast<FieldType>(columns_[i % n_].nulls[i / n_]);
+    }
+
+private:
+    std::size_t n_;
+    std::vector<std::pair<std::uint64_t, FieldType>> names_;
+    std::vector<ColumnData> columns_;
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+};
+
+// The column count as the end of the array gives it, before the items are parsed: the
+// digits before the closing parenthesis. Only a guess: the parse finds the real one, and
+// a file whose guess was wrong has its items laid out again.
+std::size_t guessColumnCount(std::string_view all)
+{
+    std::size_t close = all.rfind(')');
+    if (close == std::string_view::npos) return 1;
+    std::size_t end = close;
+    while (end > 0 && static_cast<unsigned char>(all[end - 1]) <= 32) --end;
+    std::size_t begin = end;
+    while (begin > 0 && ((all[begin - 1] >= '0' && all[begin - 1] <= '9') || all[begin - 1] == '+')) --begin;
+    const auto count = parseCount(all.substr(begin, end - begin));
+    return count && *count > 0 ? static_cast<std::size_t>(*count) : 1;
+}
+
+// Splits the array of the text into items and checks the layout, on the UTF-8 text in
+// place: unescaped item texts overwrite the bytes they were read from. columnCount: the
+// count the array ends with.
+ReadOutcome parseItems(QByteArray &text, ColumnSink &sink, std::size_t &columnCount, const ReadProgress &progress)
+{
+    columnCount = 0;
     const auto fail = [](ReadFailure reason, std::size_t offset, QString detail = {}) {
         ReadOutcome outcome{reason, std::move(detail), static_cast<qint64>(offset), readFailureText(reason)};
         if (!outcome.detail.isEmpty()) outcome.message += QStringLiteral(" The item reads \"%1\".").arg(outcome.detail.left(200));
         return outcome;
     };
 
-    const std::string_view all(items.text.constData(), static_cast<std::size_t>(items.text.size()));
+    const std::string_view all(text.constData(), static_cast<std::size_t>(text.size()));
     const std::size_t arrayAt = all.find("Array");
     if (arrayAt == std::string_view::npos) return fail(rfNoArray, 0);
     const std::size_t open = all.find('(', arrayAt + 5);
@@ -203,7 +272,7 @@ ReadOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
     const std::size_t close = all.rfind(')');
     if (close == std::string_view::npos || close <= open) return fail(rfNoCloseParenthesis, open);
 
-    char *buf = items.text.data();
+    char *buf = text.data();
     const std::size_t bodyBegin = open + 1;
     const std::size_t bodyEnd = close;
     const char *end = buf + bodyEnd;
@@ -216,8 +285,7 @@ ReadOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
         const auto commas = static_cast<std::size_t>(std::count(buf + bodyBegin, buf + bodyBegin + sample, ','));
         const double estimate = sample == 0 ? 1.0 : static_cast<double>(commas) * kCapacityMargin * static_cast<double>(bodySize) / static_cast<double>(sample);
         const std::size_t hint = std::min(static_cast<std::size_t>(estimate) + 16, bodySize / 2 + 2);
-        items.spans.reserve(hint);
-        items.kinds.reserve(hint);
+        sink.reserve(hint);
     }
 
     bool inQuotes = false;
@@ -233,10 +301,7 @@ ReadOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
         if (w != from) std::memmove(buf + w, buf + from, n);
         w += n;
     };
-    const auto addItem = [&](std::size_t from, std::size_t to, FieldType kind) {
-        items.spans.push_back(packSpan(from, to - from));
-        items.kinds.push_back(kind);
-    };
+    const auto addItem = [&](std::size_t from, std::size_t to, FieldType kind) { sink.add(packSpan(from, to - from), kind); };
 
     while (r < bodyEnd) {
         if (progress && static_cast<qint64>(r) >= nextReport) {
@@ -323,60 +388,57 @@ ReadOutcome ParseTableItems(TableItems &items, const ReadProgress &progress)
     const auto count = parseCount(countText);
     if (!count || *count == -1 || *count <= 0) return fail(rfBadColumnCount, bodyEnd);
     const auto n = static_cast<std::size_t>(*count);
-    const std::size_t values = items.spans.size();
+    const std::size_t values = sink.count();
     for (std::size_t i = 0; i < n; ++i)
-        if (i >= values || items.kinds[i] != FieldType::ftWideString) return fail(rfNameNotText, bodyEnd);
+        if (i >= values || sink.kindAt(i) != FieldType::ftWideString) return fail(rfNameNotText, bodyEnd);
     if (values % n != 0) return fail(rfRaggedValues, bodyEnd);
-    items.columnCount = *count;
+    columnCount = n;
     return {};
 }
 
-void InferColumnTypes(const TableItems &items, TFieldTypeArray &columnKinds, TIntegerArray &columnSizes)
+// A column's kind and text size (UTF-16 code units) from its items, the kinds in the null
+// flags and the spans in the cells.
+std::pair<FieldType, int> inferColumnType(const QByteArray &text, const ColumnData &column)
 {
-    const auto n = static_cast<std::size_t>(items.columnCount);
-    columnKinds.assign(n, FieldType::ftUnknown);
-    columnSizes.assign(n, 0);
-    std::vector<std::size_t> longest(n, 0); // longest non-null item text so far
-    std::vector<std::size_t> sizes(n, 0);
-    std::size_t column = 0;
-    for (std::size_t i = n; i < items.spans.size(); ++i) {
-        const FieldType kind = items.kinds[i];
-        const std::string_view text = spanView(items.text, items.spans[i]);
+    FieldType columnKind = FieldType::ftUnknown;
+    std::size_t longest = 0; // longest non-null item text so far
+    std::size_t size = 0;
+    for (std::size_t row = 0; row < column.cells.size(); ++row) {
+        const auto kind = static_cast<FieldType>(column.nulls[row]);
+        const std::string_view item = spanView(text, column.cells[row]);
         const bool null = kind == FieldType::ftUnknown;
         // A text's UTF-16 length never exceeds its UTF-8 byte count, so it is counted only
         // when that count could raise a maximum; the others are ASCII, their length exact.
         std::optional<std::size_t> exact;
         const auto length = [&] {
-            if (!exact) exact = kind == FieldType::ftWideString ? utf8::utf16Length(text) : text.size();
+            if (!exact) exact = kind == FieldType::ftWideString ? utf8::utf16Length(item) : item.size();
             return *exact;
         };
         const auto raise = [&](std::size_t &maximum, std::size_t bound) {
             if (bound > maximum) maximum = std::max(maximum, length());
         };
-        if (!null) raise(longest[column], text.size());
-        FieldType &columnKind = columnKinds[column];
+        if (!null) raise(longest, item.size());
         if (columnKind == FieldType::ftWideString) {
-            if (null) sizes[column] = std::max(sizes[column], kNullTextLength);
-            else raise(sizes[column], text.size());
+            if (null) size = std::max(size, kNullTextLength);
+            else raise(size, item.size());
         }
         if (columnKind == FieldType::ftUnknown) {
             columnKind = kind;
-            if (kind == FieldType::ftWideString) raise(sizes[column], text.size());
+            if (kind == FieldType::ftWideString) raise(size, item.size());
         } else if (!null && kind != columnKind) {
             columnKind = FieldType::ftWideString;
-            sizes[column] = std::max(sizes[column], longest[column]);
+            size = std::max(size, longest);
         }
-        if (++column == n) column = 0;
     }
-    for (std::size_t c = 0; c < n; ++c) {
-        if (columnKinds[c] == FieldType::ftUnknown) {
-            columnKinds[c] = FieldType::ftWideString;
-            sizes[c] = kTextSizeSlack;
-        }
-        if (columnKinds[c] == FieldType::ftWideString) sizes[c] += kTextSizeSlack;
-        columnSizes[c] = static_cast<int>(std::min(sizes[c], kMaxFieldSize));
+    if (columnKind == FieldType::ftUnknown) {
+        columnKind = FieldType::ftWideString;
+        size = kTextSizeSlack;
     }
+    if (columnKind == FieldType::ftWideString) size += kTextSizeSlack;
+    return {columnKind, static_cast<int>(std::min(size, kMaxFieldSize))};
 }
+
+} // namespace
 
 QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 limit)
 {
@@ -438,19 +500,23 @@ QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding)
 
 ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &progress)
 {
-    TableItems items;
-    items.text = std::move(text);
-    ReadOutcome outcome = ParseTableItems(items, progress);
+    auto sink = std::make_unique<ColumnSink>(guessColumnCount({text.constData(), static_cast<std::size_t>(text.size())}));
+    std::size_t n = 0;
+    ReadOutcome outcome = parseItems(text, *sink, n, progress);
     if (!outcome.ok()) {
         TableReadStatus = outcome;
         return outcome;
     }
-    TFieldTypeArray kinds;
-    TIntegerArray sizes;
-    InferColumnTypes(items, kinds, sizes);
+    if (n != sink->columnCount()) {
+        // The end of the array misled the guess: lay the items out by the real count.
+        auto laidOut = std::make_unique<ColumnSink>(n);
+        laidOut->reserve(sink->count());
+        for (std::size_t i = 0; i < sink->count(); ++i) laidOut->add(sink->spanAt(i), sink->kindAt(i));
+        sink = std::move(laidOut);
+    }
+    std::vector<ColumnData> &columns = sink->columns();
+    const std::size_t rows = columns.front().cells.size();
 
-    const auto n = static_cast<std::size_t>(items.columnCount);
-    const std::size_t rows = items.spans.size() / n - 1;
     // Failures past the layout leave TableReadStatus alone and tell their cause here.
     const auto failBuild = [&table](QString message) {
         table.Close();
@@ -465,63 +531,56 @@ ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &
     defs.reserve(n);
     QHash<QString, std::size_t> folded; // each name case-folded, so wide tables check in linear time
     for (std::size_t c = 0; c < n; ++c) {
-        const QString name = utf8::toQString(spanView(items.text, items.spans[c]));
+        const QString name = utf8::toQString(spanView(text, sink->spanAt(c)));
         if (name.isEmpty()) return failBuild(QStringLiteral("Column %1 has an empty name.").arg(c + 1));
         const QString key = name.toCaseFolded();
         if (const auto it = folded.constFind(key); it != folded.cend())
             return failBuild(QStringLiteral("The column name \"%1\" is used twice (columns %2 and %3), ignoring case.")
                                  .arg(name.left(200)).arg(*it + 1).arg(c + 1));
         folded.insert(key, c);
-        defs.push_back({name, kinds[c], sizes[c]});
+        const auto [kind, size] = inferColumnType(text, columns[c]);
+        defs.push_back({name, kind, size});
     }
 
-    std::vector<ColumnData> columns(n);
-    for (ColumnData &column : columns) {
-        column.cells.resize(rows);
-        column.nulls.resize(rows);
-    }
-    // Row by row: the items are read once, in file order, and each column is written
-    // in order too.
+    // Column by column, in place: a span becomes the stored value, a kind the null flag.
     std::size_t textBytes = 0;
-    std::size_t i = n;
-    for (std::size_t row = 0; row < rows; ++row) {
-        if (progress && row % kRowsPerReport == 0)
-            progress(static_cast<qint64>(row), static_cast<qint64>(rows));
-        for (std::size_t c = 0; c < n; ++c, ++i) {
-            ColumnData &column = columns[c];
-            const FieldType kind = items.kinds[i];
-            if (kind == FieldType::ftUnknown) { column.nulls[row] = 1; continue; }
-            switch (kinds[c]) {
+    for (std::size_t c = 0; c < n; ++c) {
+        if (progress) progress(static_cast<qint64>(c * rows), static_cast<qint64>(n * rows));
+        ColumnData &column = columns[c];
+        const FieldType kind = defs[c].DataType;
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::uint64_t &cell = column.cells[row];
+            std::uint8_t &null = column.nulls[row];
+            if (static_cast<FieldType>(null) == FieldType::ftUnknown) {
+                null = 1;
+                cell = 0;
+                continue;
+            }
+            null = 0;
+            switch (kind) {
             case FieldType::ftFloat: {
-                const auto value = numberItemValue(spanView(items.text, items.spans[i]));
+                const auto value = numberItemValue(spanView(text, cell));
                 if (!value)
                     return failBuild(QStringLiteral("The number %1 in row %2 of column \"%3\" cannot be read as a number.")
-                                         .arg(utf8::toQString(spanView(items.text, items.spans[i])).left(200))
+                                         .arg(utf8::toQString(spanView(text, cell)).left(200))
                                          .arg(row + 1).arg(defs[c].Name.left(200)));
-                column.cells[row] = std::bit_cast<std::uint64_t>(*value);
+                cell = std::bit_cast<std::uint64_t>(*value);
                 break;
             }
-            case FieldType::ftBoolean:
-                column.cells[row] = spanView(items.text, items.spans[i]) == "true" ? 1 : 0;
-                break;
-            default:
-                column.cells[row] = items.spans[i];
-                textBytes += TextRef::unpack(items.spans[i]).length;
-                break;
+            case FieldType::ftBoolean: cell = spanView(text, cell) == "true" ? 1 : 0; break;
+            default: textBytes += TextRef::unpack(cell).length; break;
             }
         }
     }
-    items.spans = {};
-    items.kinds = {};
 
     // The file's bytes become the text pool; when texts are a small part of them, copy the
     // texts out so the rest of the file is not kept in memory.
-    QByteArray pool = std::move(items.text);
+    QByteArray pool = std::move(text);
     if (textBytes * 2 < static_cast<std::size_t>(pool.size())) {
         TextPool compact;
         compact.bytes().reserve(static_cast<qsizetype>(textBytes));
         for (std::size_t c = 0; c < n; ++c) {
-            if (kinds[c] != FieldType::ftWideString) continue;
+            if (defs[c].DataType != FieldType::ftWideString) continue;
             ColumnData &column = columns[c];
             for (std::size_t row = 0; row < rows; ++row)
                 if (!column.nulls[row]) column.cells[row] = compact.append(spanView(pool, column.cells[row])).pack();

@@ -94,6 +94,11 @@ TEST(TableFileReader, GrammarQuotesEscapesAndWhitespace)
     ASSERT_TRUE(readBody("\"a\"\"b\",\"1\"x,\"2\",1", t));
     t.Open();
     EXPECT_EQ(contents(t), (std::vector<std::vector<QString>>{{"b"}, {"1"}, {"x2"}}));
+    // Whitespace beyond ASCII before the parenthesis hides the count from a look at the
+    // end: the items are laid out again by the count the parse finds.
+    ASSERT_TRUE(readBody("'a','b','c','d',\"e\",'f',2\u00a0\u3000", t));
+    t.Open();
+    EXPECT_EQ(contents(t), (std::vector<std::vector<QString>>{{"c", "d"}, {"e", "f"}}));
     // The count item takes what is left, even inside open quotes.
     TableReadStatus = {};
     EXPECT_FALSE(readBody("\"a\",\"1\",\"x", t));
