@@ -5,6 +5,7 @@
 #include "bytescan.h"
 #include "codepage.h"
 #include "memtable.h"
+#include "parallel.h"
 #include "textpool.h"
 #include "utf8.h"
 #include "zemerror.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -538,16 +540,20 @@ ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &
             return failBuild(QStringLiteral("The column name \"%1\" is used twice (columns %2 and %3), ignoring case.")
                                  .arg(name.left(200)).arg(*it + 1).arg(c + 1));
         folded.insert(key, c);
-        const auto [kind, size] = inferColumnType(text, columns[c]);
-        defs.push_back({name, kind, size});
+        defs.push_back({name, FieldType::ftUnknown, 0});
     }
 
-    // Column by column, in place: a span becomes the stored value, a kind the null flag.
-    std::size_t textBytes = 0;
-    for (std::size_t c = 0; c < n; ++c) {
-        if (progress) progress(static_cast<qint64>(c * rows), static_cast<qint64>(n * rows));
+    // Column by column, on both cores: the kind from the items, then in place a span becomes
+    // the stored value and a kind the null flag. A number that cannot be read is told by its
+    // first row, as a walk row by row would meet it.
+    std::vector<std::size_t> textBytes(n, 0);
+    std::vector<std::size_t> badRow(n, rows);
+    std::atomic<std::size_t> columnsDone{0};
+    const auto buildColumn = [&](std::size_t c) {
         ColumnData &column = columns[c];
-        const FieldType kind = defs[c].DataType;
+        const auto [kind, size] = inferColumnType(text, column);
+        defs[c].DataType = kind;
+        defs[c].Size = size;
         for (std::size_t row = 0; row < rows; ++row) {
             std::uint64_t &cell = column.cells[row];
             std::uint8_t &null = column.nulls[row];
@@ -556,29 +562,39 @@ ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &
                 cell = 0;
                 continue;
             }
-            null = 0;
             switch (kind) {
             case FieldType::ftFloat: {
                 const auto value = numberItemValue(spanView(text, cell));
-                if (!value)
-                    return failBuild(QStringLiteral("The number %1 in row %2 of column \"%3\" cannot be read as a number.")
-                                         .arg(utf8::toQString(spanView(text, cell)).left(200))
-                                         .arg(row + 1).arg(defs[c].Name.left(200)));
+                if (!value) { badRow[c] = row; return; }
                 cell = std::bit_cast<std::uint64_t>(*value);
                 break;
             }
             case FieldType::ftBoolean: cell = spanView(text, cell) == "true" ? 1 : 0; break;
-            default: textBytes += TextRef::unpack(cell).length; break;
+            default: textBytes[c] += TextRef::unpack(cell).length; break;
             }
+            null = 0;
         }
+        columnsDone.fetch_add(1, std::memory_order_relaxed);
+    };
+    if (progress) progress(0, static_cast<qint64>(n));
+    parallelFor(n, buildColumn);
+    if (progress) progress(static_cast<qint64>(n), static_cast<qint64>(n));
+    if (columnsDone.load() != n) {
+        const auto first = std::min_element(badRow.begin(), badRow.end());
+        const auto c = static_cast<std::size_t>(first - badRow.begin());
+        const std::string_view item = spanView(text, columns[c].cells[*first]);
+        return failBuild(QStringLiteral("The number %1 in row %2 of column \"%3\" cannot be read as a number.")
+                             .arg(utf8::toQString(item).left(200))
+                             .arg(*first + 1).arg(defs[c].Name.left(200)));
     }
+    const std::size_t allTextBytes = std::accumulate(textBytes.begin(), textBytes.end(), std::size_t{0});
 
     // The file's bytes become the text pool; when texts are a small part of them, copy the
     // texts out so the rest of the file is not kept in memory.
     QByteArray pool = std::move(text);
-    if (textBytes * 2 < static_cast<std::size_t>(pool.size())) {
+    if (allTextBytes * 2 < static_cast<std::size_t>(pool.size())) {
         TextPool compact;
-        compact.bytes().reserve(static_cast<qsizetype>(textBytes));
+        compact.bytes().reserve(static_cast<qsizetype>(allTextBytes));
         for (std::size_t c = 0; c < n; ++c) {
             if (defs[c].DataType != FieldType::ftWideString) continue;
             ColumnData &column = columns[c];
