@@ -6,6 +6,7 @@
 #include "codepage.h"
 #include "memtable.h"
 #include "parallel.h"
+#include "prefault.h"
 #include "textpool.h"
 #include "utf8.h"
 #include "zemerror.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -25,6 +27,7 @@
 #include <numeric>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace zem {
 
@@ -183,6 +186,9 @@ std::optional<int> parseCount(std::string_view s)
     return value;
 }
 
+// Columns this many items or more have their pages filled in ahead by the second core.
+constexpr std::size_t kPrefaultItems = std::size_t{1} << 20;
+
 // Where the parser puts the items: straight into the table's columns, by the column count
 // the array ends with (read from the end before parsing). Until the table is built, a
 // column's cells hold the items' spans and its null flags their kinds, so the file costs
@@ -199,11 +205,18 @@ public:
     void reserve(std::size_t items)
     {
         names_.reserve(std::min(items, n_));
+        std::vector<Prefaulter::Range> ranges;
         for (ColumnData &column : columns_) {
             column.cells.reserve(items / n_ + 1);
             column.nulls.reserve(items / n_ + 1);
+            ranges.push_back({column.cells.data(), column.cells.capacity() * sizeof(std::uint64_t)});
+            ranges.push_back({column.nulls.data(), column.nulls.capacity()});
         }
+        // The second core takes the columns' page faults while this one parses.
+        if (items >= kPrefaultItems) prefaulter_ = std::make_unique<Prefaulter>(std::move(ranges));
     }
+    // The parse is over: the second core stops filling in pages.
+    void finish() { prefaulter_.reset(); }
 
     void add(std::uint64_t span, FieldType kind)
     {
@@ -237,6 +250,7 @@ private:
     std::vector<ColumnData> columns_;
     std::size_t next_ = 0;
     std::size_t count_ = 0;
+    std::unique_ptr<Prefaulter> prefaulter_;
 };
 
 // The column count as the end of the array gives it, before the items are parsed: the
@@ -483,16 +497,80 @@ QByteArray readWholeFile(const QString &fileName)
     return bytes;
 }
 
+namespace {
+
+// Where a piece of read bytes may be cut for checking: after its last ASCII byte, which
+// always ends a character. 0 when the piece holds none.
+std::size_t checkableEnd(const char *bytes, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = to; i > from; --i)
+        if (static_cast<unsigned char>(bytes[i - 1]) < 0x80) return i;
+    return from;
+}
+
+// A regular file read piece by piece while the second core checks its UTF-8 right behind
+// the read: the check costs no time of its own. Nothing (and invalidAt untouched) for a
+// file that is not a plain file of fixed size: the caller reads it the usual way.
+std::optional<QByteArray> readFileCheckingUtf8(const QString &fileName, std::optional<std::size_t> &invalidAt)
+{
+    constexpr qint64 kPiece = qint64{1} << 22;
+    QFile file(fileName);
+    if (std::thread::hardware_concurrency() < 2 || !file.open(QIODevice::ReadOnly) || file.isSequential()) return std::nullopt;
+    const qint64 size = file.size();
+    if (size < 2 * kPiece || size >= static_cast<qint64>(TextPool::kMaxBytes)) return std::nullopt;
+    QByteArray bytes;
+    bytes.resize(size);
+    std::atomic<qint64> readSoFar{0};
+    std::atomic<bool> finished{false};
+    std::optional<std::size_t> bad;
+    std::thread checker([&] {
+        std::size_t checked = 0;
+        for (;;) {
+            const bool last = finished.load(std::memory_order_acquire);
+            const auto available = static_cast<std::size_t>(readSoFar.load(std::memory_order_acquire));
+            const std::size_t end = last ? available : checkableEnd(bytes.constData(), checked, available);
+            if (end > checked) {
+                if (const auto at = utf8::findInvalid({bytes.constData() + checked, end - checked})) {
+                    bad = checked + *at;
+                    return;
+                }
+                checked = end;
+            } else if (last) {
+                return;
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    });
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(bytes.data() + got, std::min(kPiece, size - got));
+        if (n <= 0) break;
+        got += n;
+        readSoFar.store(got, std::memory_order_release);
+    }
+    finished.store(true, std::memory_order_release);
+    checker.join();
+    // A file that changed size meanwhile is read again the usual way.
+    if (got != size || !file.atEnd() || file.error() != QFileDevice::NoError) return std::nullopt;
+    invalidAt = bad;
+    return bytes;
+}
+
+} // namespace
+
 QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
-    QByteArray bytes = readWholeFile(fileName);
+    std::optional<std::size_t> invalidAt;
+    std::optional<QByteArray> checked = encoding == TextEncoding::Utf8 ? readFileCheckingUtf8(fileName, invalidAt) : std::nullopt;
+    QByteArray bytes = checked ? std::move(*checked) : readWholeFile(fileName);
     // A byte-order mark says UTF-8 whatever was chosen: read as ANSI, its text would be
     // garbled and a save would keep it so.
     if (bytes.startsWith("\xEF\xBB\xBF")) encoding = TextEncoding::Utf8;
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (encoding == TextEncoding::Ansi) bytes = ansiToUtf8(view);
-    else if (const auto bad = utf8::findInvalid(view))
+    else if (const auto bad = checked ? invalidAt : utf8::findInvalid(view))
         throw ZemError(QStringLiteral("The file \"%1\" is not valid UTF-8 text (invalid byte at offset %2). If it was "
                                       "saved in ANSI, choose ANSI in the encoding box and open it again.")
                            .arg(shown).arg(*bad));
@@ -505,6 +583,7 @@ ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &
     auto sink = std::make_unique<ColumnSink>(guessColumnCount({text.constData(), static_cast<std::size_t>(text.size())}));
     std::size_t n = 0;
     ReadOutcome outcome = parseItems(text, *sink, n, progress);
+    sink->finish();
     if (!outcome.ok()) {
         TableReadStatus = outcome;
         return outcome;

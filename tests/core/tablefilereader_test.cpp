@@ -222,6 +222,30 @@ TEST(TableFileReader, EncodingDecidesHowBytesAreRead)
     EXPECT_THROW(TableFileReader(dir.filePath("missing.zem"), TextEncoding::Utf8, t), ZemError);
 }
 
+// A file of many megabytes has its UTF-8 checked while it is read: the same verdict, at the
+// same offset, wherever the bad byte lies among the pieces.
+TEST(TableFileReader, LargeFilesAreCheckedWhileTheyAreRead)
+{
+    QTemporaryDir dir;
+    QByteArray text = "new Array(\"Name\"";
+    const QByteArray cell = ",\"\xC3\xA4\xE2\x82\xAC text of a record\"";
+    while (text.size() < (qsizetype{10} << 20)) text += cell;
+    text += ",1);";
+    MemTable t;
+    ASSERT_TRUE(TableFileReader(writeTemp(dir, text), TextEncoding::Utf8, t));
+    EXPECT_EQ(t.RecordCount(), (text.size() - 20) / cell.size());
+    for (const qsizetype at : {qsizetype{100}, text.size() / 2 + 1, text.size() - 12}) {
+        QByteArray bad = text;
+        bad[at] = '\xFF';
+        try {
+            TableFileReader(writeTemp(dir, bad), TextEncoding::Utf8, t);
+            ADD_FAILURE() << at;
+        } catch (const ZemError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("offset %1)").arg(at))) << e.message().toStdString();
+        }
+    }
+}
+
 TEST(TableFileReader, AByteOrderMarkInsideTheArrayIsText)
 {
     MemTable t;
