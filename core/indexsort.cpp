@@ -1,6 +1,8 @@
 #include "indexsort.h"
 
 #include "field.h"
+#include "parallel.h"
+#include "prefetch.h"
 #include "textpool.h"
 
 #include <algorithm>
@@ -60,55 +62,124 @@ std::uint64_t scalarKey(const Field &field, std::uint32_t slot)
     }
 }
 
-template <bool Descending>
-bool itemLess(const SortItem &a, const SortItem &b)
+// Items are sorted ascending by (key, tie), or by (tie, key) when the tie is the major
+// part; a descending index complements both first, so equal values keep their own order.
+constexpr std::uint32_t kTieLimit = 11; // ties lie below this
+
+bool itemLess(const SortItem &a, const SortItem &b, bool tieMajor)
 {
-    // Nulls (tie 0) stay lowest: compare the class first for scalars; for texts the class
-    // follows the key, and a null's key is 0, below or equal to every text's first chunk.
-    if constexpr (Descending) return a.key != b.key ? a.key > b.key : a.tie > b.tie;
-    else return a.key != b.key ? a.key < b.key : a.tie < b.tie;
+    if (tieMajor && a.tie != b.tie) return a.tie < b.tie;
+    return a.key != b.key ? a.key < b.key : a.tie < b.tie;
 }
 
-template <bool Descending>
-void sortTextRuns(std::vector<SortItem> &items, std::size_t begin, std::size_t end, std::size_t offset,
-                  const Field &field, const TextPool &pool)
+// Below this many items a comparison sort beats the radix passes' fixed cost.
+constexpr std::size_t kRadixMinimum = std::size_t{1} << 14;
+constexpr int kDigitBits = 16;
+constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+
+// Stable LSD radix sort of items[0, n) by 16-bit digits, scratch being as long; passes
+// where every item has the same digit are skipped.
+void radixSort(SortItem *items, SortItem *scratch, std::size_t n, bool tieMajor)
 {
-    for (std::size_t i = begin; i < end; ++i) {
-        const std::uint32_t slot = items[i].slot;
-        if (field.isNullAt(slot)) { items[i].key = 0; items[i].tie = kNullTie; continue; }
-        const std::string_view text = pool.view(TextRef::unpack(field.rawAt(slot)));
-        items[i].key = chunkKey(text, offset);
-        items[i].tie = chunkTie(text.size(), offset);
+    constexpr int kKeyDigits = 64 / kDigitBits;
+    // Digit d: 0..3 the key's from the lowest, 4 the tie.
+    const auto digit = [](const SortItem &item, int d) {
+        return d == kKeyDigits ? static_cast<std::size_t>(item.tie) : static_cast<std::size_t>((item.key >> (d * kDigitBits)) & (kBuckets - 1));
+    };
+    std::vector<std::size_t> counts((kKeyDigits + 1) * kBuckets, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (int d = 0; d <= kKeyDigits; ++d) ++counts[static_cast<std::size_t>(d) * kBuckets + digit(items[i], d)];
+    std::vector<int> passes;
+    if (!tieMajor) passes.push_back(kKeyDigits);
+    for (int d = 0; d < kKeyDigits; ++d) passes.push_back(d);
+    if (tieMajor) passes.push_back(kKeyDigits);
+    SortItem *from = items;
+    SortItem *to = scratch;
+    for (const int d : passes) {
+        std::size_t *count = counts.data() + static_cast<std::size_t>(d) * kBuckets;
+        if (*std::max_element(count, count + kBuckets) == n) continue;
+        std::size_t offset = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            const std::size_t c = count[b];
+            count[b] = offset;
+            offset += c;
+        }
+        for (std::size_t i = 0; i < n; ++i) to[count[digit(from[i], d)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items) std::copy(from, from + n, items);
+}
+
+void sortRange(std::vector<SortItem> &items, std::vector<SortItem> &scratch, std::size_t begin, std::size_t end, bool tieMajor)
+{
+    if (end - begin >= kRadixMinimum) {
+        radixSort(items.data() + begin, scratch.data() + begin, end - begin, tieMajor);
+        return;
     }
     std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end),
-                     itemLess<Descending>);
-    // Texts that go on past this chunk and agree so far are ordered by the next chunk.
+                     [tieMajor](const SortItem &a, const SortItem &b) { return itemLess(a, b, tieMajor); });
+}
+
+// Sorts items[begin, end) by the text's chunk at offset; runs that agree so far and go on
+// past the chunk are returned, to be ordered by the next chunk.
+void sortTextChunk(std::vector<SortItem> &items, std::vector<SortItem> &scratch, std::size_t begin, std::size_t end,
+                   std::size_t offset, const Field &field, const TextPool &pool, bool descending,
+                   std::vector<std::pair<std::size_t, std::size_t>> &runs)
+{
+    // In a sorted order the texts lie scattered: they are loaded a few items ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i + kAhead < end && !field.isNullAt(items[i + kAhead].slot)) prefetch(field.textViewAt(items[i + kAhead].slot).data());
+        const std::uint32_t slot = items[i].slot;
+        std::uint64_t key = 0;
+        std::uint32_t tie = kNullTie;
+        if (!field.isNullAt(slot)) {
+            const std::string_view text = pool.view(TextRef::unpack(field.rawAt(slot)));
+            key = chunkKey(text, offset);
+            tie = chunkTie(text.size(), offset);
+        }
+        items[i].key = descending ? ~key : key;
+        items[i].tie = descending ? kTieLimit - tie : tie;
+    }
+    sortRange(items, scratch, begin, end, false);
+    const std::uint32_t goesOn = descending ? kTieLimit - 10 : 10;
     std::size_t runStart = begin;
     for (std::size_t i = begin + 1; i <= end; ++i) {
         if (i == end || items[i].key != items[runStart].key || items[i].tie != items[runStart].tie) {
-            if (i - runStart > 1 && items[runStart].tie == 10)
-                sortTextRuns<Descending>(items, runStart, i, offset + 8, field, pool);
+            if (i - runStart > 1 && items[runStart].tie == goesOn) runs.emplace_back(runStart, i);
             runStart = i;
         }
     }
 }
 
-template <bool Descending>
-void sortItems(std::vector<SortItem> &items, const Field &field, const TextPool &pool)
+void sortTextRuns(std::vector<SortItem> &items, std::vector<SortItem> &scratch, std::size_t begin, std::size_t end,
+                  std::size_t offset, const Field &field, const TextPool &pool, bool descending)
 {
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    sortTextChunk(items, scratch, begin, end, offset, field, pool, descending, runs);
+    for (const auto &[from, to] : runs) sortTextRuns(items, scratch, from, to, offset + 8, field, pool, descending);
+}
+
+void sortItems(std::vector<SortItem> &items, const Field &field, const TextPool &pool, bool descending)
+{
+    std::vector<SortItem> scratch(items.size());
     if (field.DataType() == FieldType::ftWideString) {
-        sortTextRuns<Descending>(items, 0, items.size(), 0, field, pool);
+        // The first chunk orders everything; the runs it leaves are independent and are
+        // shared out over both cores, the largest first.
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        sortTextChunk(items, scratch, 0, items.size(), 0, field, pool, descending, runs);
+        std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.second - a.first > b.second - b.first; });
+        parallelFor(runs.size(), [&](std::size_t r) { sortTextRuns(items, scratch, runs[r].first, runs[r].second, 8, field, pool, descending); });
         return;
     }
     for (auto &item : items) {
         const bool null = field.isNullAt(item.slot);
-        item.key = null ? 0 : scalarKey(field, item.slot);
-        item.tie = null ? kNullTie : 1;
+        const std::uint64_t key = null ? 0 : scalarKey(field, item.slot);
+        const std::uint32_t tie = null ? kNullTie : 1;
+        item.key = descending ? ~key : key;
+        item.tie = descending ? 1 - tie : tie;
     }
-    std::stable_sort(items.begin(), items.end(), [](const SortItem &a, const SortItem &b) {
-        if (a.tie != b.tie) return Descending ? a.tie > b.tie : a.tie < b.tie;
-        return Descending ? a.key > b.key : a.key < b.key;
-    });
+    sortRange(items, scratch, 0, items.size(), true);
 }
 
 } // namespace
@@ -118,8 +189,7 @@ std::vector<std::uint32_t> sortSlots(const Field &field, const TextPool &pool,
 {
     std::vector<SortItem> items(ownOrder.size());
     for (std::size_t i = 0; i < ownOrder.size(); ++i) items[i] = {0, ownOrder[i], 0};
-    if (descending) sortItems<true>(items, field, pool);
-    else sortItems<false>(items, field, pool);
+    sortItems(items, field, pool, descending);
     std::vector<std::uint32_t> out(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) out[i] = items[i].slot;
     return out;
