@@ -74,14 +74,14 @@ bool itemLess(const SortItem &a, const SortItem &b, bool tieMajor)
 
 // Below this many items a comparison sort beats the radix passes' fixed cost.
 constexpr std::size_t kRadixMinimum = std::size_t{1} << 14;
-constexpr int kDigitBits = 16;
+constexpr int kDigitBits = 11; // 2048 buckets: the scatter's write streams stay few
+constexpr int kKeyDigits = (64 + kDigitBits - 1) / kDigitBits;
 constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
 
-// Stable LSD radix sort of items[0, n) by 16-bit digits, scratch being as long; passes
+// Stable LSD radix sort of items[0, n) by 11-bit digits, scratch being as long; passes
 // where every item has the same digit are skipped.
 void radixSort(SortItem *items, SortItem *scratch, std::size_t n, bool tieMajor)
 {
-    constexpr int kKeyDigits = 64 / kDigitBits;
     // Digit d: 0..3 the key's from the lowest, 4 the tie.
     const auto digit = [](const SortItem &item, int d) {
         return d == kKeyDigits ? static_cast<std::size_t>(item.tie) : static_cast<std::size_t>((item.key >> (d * kDigitBits)) & (kBuckets - 1));
