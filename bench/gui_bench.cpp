@@ -52,6 +52,16 @@ private:
     QString file_;
 };
 
+// The process's peak resident memory so far (Linux), 0 where it cannot be read.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 double ms(QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
 void paint(zem::TMainForm &form)
@@ -84,6 +94,7 @@ int main(int argc, char *argv[])
     std::printf("open: command to painted grid   %9.1f ms\n", ms(t));
     zem::MemTable &table = *form.CurrentTable;
     std::printf("records                          %9d\n", table.RecordCount());
+    std::printf("peak memory holding the table    %9.1f MB\n", peakMegabytes());
 
     t.restart();
     form.AttachTable(true);

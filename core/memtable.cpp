@@ -228,10 +228,12 @@ void MemTable::Post()
         if (activeIndex_ >= 0) {
             position = sortedPositionFor(slot, shownAt, ownPositionOf(slot));
             if (position != shownAt) emit recordAboutToBeMoved(shownAt, position);
-            // Only the records between the old and the new place shift.
+            // Only the records between the old and the new place shift, by one: one move of
+            // memory, not a rotation's swaps.
             const auto at = sorted_.begin();
-            if (position < shownAt) std::rotate(at + position, at + shownAt, at + shownAt + 1);
-            else if (position > shownAt) std::rotate(at + shownAt, at + shownAt + 1, at + position + 1);
+            if (position < shownAt) std::copy_backward(at + position, at + shownAt, at + shownAt + 1);
+            else if (position > shownAt) std::copy(at + shownAt + 1, at + position + 1, at + shownAt);
+            sorted_[static_cast<std::size_t>(position)] = slot;
         }
         finishPost(shownAt, position);
     }

@@ -6,6 +6,8 @@
 #include "memtable.h"
 #include "zemerror.h"
 
+#include <algorithm>
+
 namespace zem {
 
 TableModel::TableModel(DataSource *source, QObject *parent) : QAbstractTableModel(parent), source_(source)
@@ -28,14 +30,18 @@ TableModel::TableModel(DataSource *source, QObject *parent) : QAbstractTableMode
         beginRemoveRows({}, position, position);
     });
     connect(source, &DataSource::recordRemoved, this, [this] { endRemoveRows(); endChange(); });
+    // A record moving to its sorted place shifts the rows between by one: those rows show
+    // other data, which views take as a change of data. A move of rows would cost the
+    // header a walk over every row, tens of milliseconds on ten million.
     connect(source, &DataSource::recordAboutToBeMoved, this, [this](int from, int to) {
-        beginChange();
-        moveStarted_ = beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        movedFrom_ = std::min(from, to);
+        movedTo_ = std::max(from, to);
     });
     connect(source, &DataSource::recordMoved, this, [this] {
-        if (moveStarted_) endMoveRows();
-        moveStarted_ = false;
-        endChange();
+        if (movedFrom_ < 0 || movedTo_ >= rowCount()) return;
+        emit dataChanged(index(movedFrom_, 0), index(movedTo_, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole, NullRole});
+        emit headerDataChanged(Qt::Vertical, movedFrom_, movedTo_);
+        movedFrom_ = movedTo_ = -1;
     });
     connect(source, &DataSource::recordChanged, this, [this](int position) {
         if (position < 0 || position >= rowCount()) return;

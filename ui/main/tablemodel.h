@@ -57,7 +57,8 @@ private:
     DataSource *source_;
     QSet<const Field *> ellipsisFields_;
     int changing_ = 0;        // structural changes between their begin and end
-    bool moveStarted_ = false; // beginMoveRows accepted the last announced move
+    int movedFrom_ = -1; // the rows a record's move shifts, from its announcement to its end
+    int movedTo_ = -1;
     bool headerPending_ = false;
 };
 
