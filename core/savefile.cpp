@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
+
 namespace zem {
 
 namespace {
@@ -46,7 +50,23 @@ void CheckedSaveFile::write(std::string_view bytes)
         if (file_.write(bytes.data() + done, static_cast<qint64>(n)) != static_cast<qint64>(n))
             fail(systemReason(file_, errno));
         done += n;
+        written_ += n;
     }
+    startWriteBack();
+}
+
+void CheckedSaveFile::startWriteBack()
+{
+    // The commit waits until every byte is on the disk; the disk starts on what is written
+    // while the rest is still being made, so a large file's wait shrinks to its tail.
+    constexpr std::uint64_t kWriteBackStep = std::uint64_t{1} << 26;
+    if (written_ - writtenBack_ < kWriteBackStep) return;
+#if defined(__linux__)
+    const int fd = file_.handle();
+    if (fd >= 0)
+        sync_file_range(fd, static_cast<off64_t>(writtenBack_), static_cast<off64_t>(written_ - writtenBack_), SYNC_FILE_RANGE_WRITE);
+#endif
+    writtenBack_ = written_;
 }
 
 void CheckedSaveFile::commit()

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <cstdint>
 #include <string_view>
 
 namespace zem {
@@ -25,10 +26,13 @@ public:
 
 private:
     [[noreturn]] void fail(const QString &reason);
+    void startWriteBack();
 
     QString fileName_;
     QSaveFile file_;
     bool committed_ = false;
+    std::uint64_t written_ = 0;
+    std::uint64_t writtenBack_ = 0; // bytes the disk was told to start writing
 };
 
 } // namespace zem

@@ -34,13 +34,17 @@ TableModel::TableModel(DataSource *source, QObject *parent) : QAbstractTableMode
     // other data, which views take as a change of data. A move of rows would cost the
     // header a walk over every row, tens of milliseconds on ten million.
     connect(source, &DataSource::recordAboutToBeMoved, this, [this](int from, int to) {
-        movedFrom_ = std::min(from, to);
-        movedTo_ = std::max(from, to);
+        movedFrom_ = from;
+        movedTo_ = to;
     });
     connect(source, &DataSource::recordMoved, this, [this] {
-        if (movedFrom_ < 0 || movedTo_ >= rowCount()) return;
-        emit dataChanged(index(movedFrom_, 0), index(movedTo_, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole, NullRole});
-        emit headerDataChanged(Qt::Vertical, movedFrom_, movedTo_);
+        const int first = std::min(movedFrom_, movedTo_);
+        const int last = std::max(movedFrom_, movedTo_);
+        if (first < 0 || last >= rowCount()) return;
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole, NullRole});
+        // Only the record indicator's rows: the header looks at every row of a range.
+        emit headerDataChanged(Qt::Vertical, movedFrom_, movedFrom_);
+        emit headerDataChanged(Qt::Vertical, movedTo_, movedTo_);
         movedFrom_ = movedTo_ = -1;
     });
     connect(source, &DataSource::recordChanged, this, [this](int position) {
