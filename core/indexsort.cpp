@@ -160,16 +160,25 @@ void sortTextRuns(std::vector<SortItem> &items, std::vector<SortItem> &scratch, 
     for (const auto &[from, to] : runs) sortTextRuns(items, scratch, from, to, offset + 8, field, pool, descending);
 }
 
-void sortItems(std::vector<SortItem> &items, const Field &field, const TextPool &pool, bool descending)
+constexpr long long kStages = 4;
+
+void sortItems(std::vector<SortItem> &items, const Field &field, const TextPool &pool, bool descending,
+               const SortProgress &progress)
 {
+    const auto report = [&](long long stage) {
+        if (progress) progress(stage, kStages);
+    };
     std::vector<SortItem> scratch(items.size());
+    report(1);
     if (field.DataType() == FieldType::ftWideString) {
         // The first chunk orders everything; the runs it leaves are independent and are
         // shared out over both cores, the largest first.
         std::vector<std::pair<std::size_t, std::size_t>> runs;
         sortTextChunk(items, scratch, 0, items.size(), 0, field, pool, descending, runs);
+        report(2);
         std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.second - a.first > b.second - b.first; });
         parallelFor(runs.size(), [&](std::size_t r) { sortTextRuns(items, scratch, runs[r].first, runs[r].second, 8, field, pool, descending); });
+        report(kStages);
         return;
     }
     for (auto &item : items) {
@@ -179,17 +188,21 @@ void sortItems(std::vector<SortItem> &items, const Field &field, const TextPool 
         item.key = descending ? ~key : key;
         item.tie = descending ? 1 - tie : tie;
     }
+    report(2);
     sortRange(items, scratch, 0, items.size(), true);
+    report(kStages);
 }
 
 } // namespace
 
 std::vector<std::uint32_t> sortSlots(const Field &field, const TextPool &pool,
-                                     const std::vector<std::uint32_t> &ownOrder, bool descending)
+                                     const std::vector<std::uint32_t> &ownOrder, bool descending,
+                                     const SortProgress &progress)
 {
+    if (progress) progress(0, kStages);
     std::vector<SortItem> items(ownOrder.size());
     for (std::size_t i = 0; i < ownOrder.size(); ++i) items[i] = {0, ownOrder[i], 0};
-    sortItems(items, field, pool, descending);
+    sortItems(items, field, pool, descending, progress);
     std::vector<std::uint32_t> out(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) out[i] = items[i].slot;
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zem {
@@ -13,9 +14,13 @@ class TextPool;
 // (false before true) by value. A descending index mirrors the order of values while
 // records with equal values keep their own order, so every index is a stable sort.
 
-// Stable order of the given ownOrder by the field's values.
+using SortProgress = std::function<void(long long done, long long total)>;
+
+// Stable order of the given ownOrder by the field's values. progress hears of each stage
+// and may throw to end the sort.
 std::vector<std::uint32_t> sortSlots(const Field &field, const TextPool &pool,
-                                     const std::vector<std::uint32_t> &ownOrder, bool descending);
+                                     const std::vector<std::uint32_t> &ownOrder, bool descending,
+                                     const SortProgress &progress = {});
 
 // Three-way comparison of two stored values of the field in the same collation (ascending).
 int compareSlots(const Field &field, const TextPool &pool, std::uint32_t a, std::uint32_t b);

@@ -426,7 +426,7 @@ QString MemTable::IndexName() const
     return activeIndex_ >= 0 ? indexDefs_[static_cast<std::size_t>(activeIndex_)].name : QString();
 }
 
-void MemTable::SetIndexName(const QString &name)
+void MemTable::SetIndexName(const QString &name, const std::function<void(long long, long long)> &progress)
 {
     int wanted = -1;
     if (!name.isEmpty()) {
@@ -435,17 +435,33 @@ void MemTable::SetIndexName(const QString &name)
         if (wanted < 0) throw ZemError(QStringLiteral("Index '%1' not found").arg(name));
     }
     if (Active()) CheckBrowseMode();
+    // The new order is made before anything changes: a sort that is ended leaves all as it was.
+    std::vector<std::uint32_t> sorted;
+    if (wanted >= 0) {
+        const IndexDef &def = indexDefs_[static_cast<std::size_t>(wanted)];
+        sorted = sortSlots(FieldByName(def.fieldName), pool_, own_, def.descending, progress);
+    }
     const bool hasCurrent = Active() && cursor_ >= 0 && cursor_ < RecordCount();
     const std::uint32_t currentSlot = hasCurrent ? slotAt(cursor_) : 0;
     resetRecords([&] {
         activeIndex_ = wanted;
-        rebuildActiveOrder();
+        installOrder(std::move(sorted));
         if (hasCurrent) cursor_ = positionOf(currentSlot);
     });
     emit currentChanged();
 }
 
 void MemTable::rebuildActiveOrder()
+{
+    std::vector<std::uint32_t> sorted;
+    if (activeIndex_ >= 0) {
+        const IndexDef &def = indexDefs_[static_cast<std::size_t>(activeIndex_)];
+        sorted = sortSlots(FieldByName(def.fieldName), pool_, own_, def.descending);
+    }
+    installOrder(std::move(sorted));
+}
+
+void MemTable::installOrder(std::vector<std::uint32_t> sorted)
 {
     if (activeIndex_ < 0) {
         sorted_.clear();
@@ -454,8 +470,7 @@ void MemTable::rebuildActiveOrder()
         ownRank_.shrink_to_fit();
         return;
     }
-    const IndexDef &def = indexDefs_[static_cast<std::size_t>(activeIndex_)];
-    sorted_ = sortSlots(FieldByName(def.fieldName), pool_, own_, def.descending);
+    sorted_ = std::move(sorted);
     ownRank_.assign(slotCount_, 0);
     renumberOwnFrom(0);
 }

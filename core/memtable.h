@@ -104,7 +104,9 @@ public:
     void ClearIndexDefs();
     QString IndexName() const;
     int IndexCount() const { return static_cast<int>(indexDefs_.size()); }
-    void SetIndexName(const QString &name);
+    // Sorting a large table takes a while: progress hears of it and may throw to end it,
+    // which leaves the view as it was.
+    void SetIndexName(const QString &name, const std::function<void(long long, long long)> &progress = {});
 
     // Direct reads by position in the active order, for views and the writer.
     std::uint32_t slotAt(int position) const { return order()[static_cast<std::size_t>(position)]; }
@@ -163,6 +165,7 @@ private:
     void finishPost(int shownAt, int position);
     void clearBuffers();
     void rebuildActiveOrder();
+    void installOrder(std::vector<std::uint32_t> sorted);
     int sortedPositionFor(std::uint32_t slot, int skip, int ownPosition) const;
     template <typename Change> void resetRecords(Change &&change)
     {

@@ -16,6 +16,9 @@ namespace zem {
 
 namespace {
 
+// Records written between two progress reports.
+constexpr int kRecordsPerReport = 0x10000;
+
 constexpr std::string_view kHeader = "/* Zemlar Table Format 1.0 */\r\nzemTables[zemTables.length] = new Array(\r\n";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
@@ -75,7 +78,7 @@ void appendEscaped(std::string &out, std::string_view text, std::string_view quo
 }
 
 void writeTableFileText(MemTable &table, TextEncoding encoding, QChar quoteChar,
-                        const std::function<void(std::string_view)> &sink)
+                        const std::function<void(std::string_view)> &sink, const WriteProgress &progress)
 {
     const QByteArray quoteBytes = QString(quoteChar).toUtf8();
     const std::string_view quote = view(quoteBytes);
@@ -109,6 +112,7 @@ void writeTableFileText(MemTable &table, TextEncoding encoding, QChar quoteChar,
     const TextPool &pool = table.pool();
     std::array<char, 16> digits{};
     for (int pos = 0; pos < count; ++pos) {
+        if (progress && pos % kRecordsPerReport == 0) progress(pos, count);
         const std::uint32_t slot = table.slotAt(pos);
         for (int f = 0; f < fieldCount; ++f) {
             const Field &field = table.Fields(f);
@@ -146,12 +150,12 @@ std::string buildTableFileText(MemTable &table, TextEncoding encoding, QChar quo
     return text;
 }
 
-bool TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, MemTable &table)
+bool TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, MemTable &table, const WriteProgress &progress)
 {
     // The new text streams into a temporary file; the old file is replaced only when it
     // is complete, and stays as it was on any error.
     CheckedSaveFile file(fileName);
-    writeTableFileText(table, encoding, quote, [&file](std::string_view piece) { file.write(piece); });
+    writeTableFileText(table, encoding, quote, [&file](std::string_view piece) { file.write(piece); }, progress);
     file.commit();
     return true;
 }

@@ -17,12 +17,15 @@ class MemTable;
 // line, one line per record in the table's current order and field order, and the column
 // count. Throws ZemError when the file cannot be written; the old file then stays whole,
 // since the new text goes to a temporary file that replaces it only once complete.
-bool TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, MemTable &table);
+// progress hears of the records written and may throw to end the save: the old file stays.
+using WriteProgress = std::function<void(long long done, long long total)>;
+bool TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, MemTable &table,
+                     const WriteProgress &progress = {});
 
 // Produces the file's bytes in pieces that end at line ends, as TableFileWriter writes
 // them: the table is walked once, without holding the whole text in memory.
 void writeTableFileText(MemTable &table, TextEncoding encoding, QChar quote,
-                        const std::function<void(std::string_view)> &sink);
+                        const std::function<void(std::string_view)> &sink, const WriteProgress &progress = {});
 
 // The file's whole bytes in one string.
 std::string buildTableFileText(MemTable &table, TextEncoding encoding, QChar quote);

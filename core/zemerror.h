@@ -6,7 +6,7 @@
 
 namespace zem {
 
-// The one exception type of the program: it carries a message meant for the user.
+// The program's exception for failures: it carries a message meant for the user.
 class ZemError : public std::exception
 {
 public:
@@ -18,6 +18,14 @@ public:
 private:
     QString message_;
     QByteArray utf8_;
+};
+
+// A long step the user cancelled from its progress window. Thrown by a progress report;
+// whatever was under way leaves everything as it was, and nothing is shown for it.
+class TaskCancelled : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "cancelled"; }
 };
 
 } // namespace zem

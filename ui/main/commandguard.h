@@ -18,13 +18,15 @@ inline void showError(Prompter &prompter, QWidget *parent, const QString &text)
 }
 
 // Runs an action and hands the message of any error it raises to report; no error
-// crosses the event loop. Returns false when one was caught.
+// crosses the event loop. Returns false when one was caught, or the user cancelled.
 template <typename Action, typename Report>
 bool runReporting(Action &&action, Report &&report)
 {
     try {
         std::forward<Action>(action)();
         return true;
+    } catch (const TaskCancelled &) {
+        // The user ended it; nothing to report.
     } catch (const ZemError &error) {
         report(error.message());
     } catch (const std::bad_alloc &) {

@@ -195,6 +195,8 @@ private:
                                 int x);
     void enableDocumentCommands(bool fromFile);
     void hideGrid();
+    // Open's step once the file is read: the shown table is given up, nothing acts on it.
+    void giveUpShownTable();
     // Gives the grid the data source again, with the ellipsis buttons of the text columns.
     void attachGrid();
     bool writeTable(const QString &fileName);
@@ -205,6 +207,9 @@ private:
     QString saveAs();
     void sharePrompter();
     void showSortIndex(const QString &column, bool descending);
+    // Sorts the view by the column; false when the user cancelled, which leaves the view
+    // sorted as it was.
+    bool switchSort(const QString &column, bool descending);
 
     Tdm1 *dm_ = nullptr;
     TfmNewTable *newTableDialog_ = nullptr;
@@ -215,6 +220,7 @@ private:
     std::unique_ptr<Prompter> prompter_;
     RecordHistory *history_ = nullptr;
     bool closing_ = false;
+    int sortEntry_ = 0; // the sort list's entry the view is sorted by
 };
 
 } // namespace zem

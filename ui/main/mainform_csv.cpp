@@ -31,8 +31,15 @@ void TMainForm::actCSVExportExecute()
     if (settings.encoding == TextEncoding::Ansi &&
         !confirmAnsiLoss(*table, settings.firstRowHeaders, {QStringLiteral("Export anyway"), QStringLiteral("Cancel")}, 1, &choice))
         return;
-    TaskProgress progress(this, "ExportProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()));
-    CsvFileWriter(fileName, *table, settings, progress.reporter());
+    TaskProgress progress(this, "ExportProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()), true);
+    const int current = table->RecNo();
+    try {
+        CsvFileWriter(fileName, *table, settings, progress.reporter());
+    } catch (const TaskCancelled &) {
+        // An existing file stays; the cursor goes back where it was before the walk.
+        if (current >= 0) table->MoveTo(current);
+        throw;
+    }
 }
 
 void TMainForm::actCSVImportExecute()

@@ -84,6 +84,7 @@ void TMainForm::BindTable()
     }
     // Selecting the entry runs no sort: the list's handler answers only the user's choice.
     cbSort->setCurrentIndex(0);
+    sortEntry_ = 0;
     updateSortIndicator();
 }
 
@@ -130,18 +131,19 @@ void TMainForm::actOpenExecute()
 
 void TMainForm::OpenTableFile(const QString &fileName)
 {
-    hideGrid();
-    CurrentTable = dm_->cdsZEM1;
-    // Until a table is shown again nothing may save, sort or edit: the table in memory is
-    // no longer the one the user last saw.
-    for (QAction *a : {actSave, actSaveAs, actCSVExport, actChangeTableStructure}) a->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{cbSort, sbDirDesc, sbDirAsc}) w->setEnabled(false);
-
+    // The shown table stays until the file has been read: the read touches the table it
+    // reads into only at its very end, so a cancelled read leaves the document as it was.
     ReadOutcome outcome;
-    {
-        TaskProgress progress(this, "OpenProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()));
-        outcome = readTableFile(fileName, CurrentEncoding, *CurrentTable, progress.reporter());
+    try {
+        TaskProgress progress(this, "OpenProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), true);
+        outcome = readTableFile(fileName, CurrentEncoding, *dm_->cdsZEM1, progress.reporter());
+    } catch (const TaskCancelled &) {
+        throw;
+    } catch (...) {
+        giveUpShownTable();
+        throw;
     }
+    giveUpShownTable();
     if (!outcome.ok()) {
         prompter_->message(this, Prompter::Icon::None, applicationTitle(), QStringLiteral("Error opening the file: ") + fileName,
                            QMessageBox::Ok, readFailureDetails(outcome));
@@ -155,6 +157,16 @@ void TMainForm::OpenTableFile(const QString &fileName)
     CurrentTable->Open();
     CurrentFileName = fileName;
     AttachTable(true);
+}
+
+void TMainForm::giveUpShownTable()
+{
+    hideGrid();
+    CurrentTable = dm_->cdsZEM1;
+    // Until a table is shown again nothing may save, sort or edit: the table in memory is
+    // no longer the one the user last saw.
+    for (QAction *a : {actSave, actSaveAs, actCSVExport, actChangeTableStructure}) a->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{cbSort, sbDirDesc, sbDirAsc}) w->setEnabled(false);
 }
 
 bool TMainForm::confirmAnsiLoss(MemTable &table, bool names, const QStringList &choices, int defaultChoice, int *choice)
@@ -179,10 +191,17 @@ bool TMainForm::writeTable(const QString &fileName)
             cbCoding->setCurrentIndex(0);
         }
     }
+    const int current = CurrentTable->RecNo();
     dbgZEM->hide();
     bool ok = false;
     try {
-        ok = TableFileWriter(fileName, CurrentEncoding, QChar(u'"'), *CurrentTable);
+        TaskProgress progress(this, "SaveProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()), true);
+        ok = TableFileWriter(fileName, CurrentEncoding, QChar(u'"'), *CurrentTable, progress.reporter());
+    } catch (const TaskCancelled &) {
+        // The old file stays; the cursor goes back where it was before the walk.
+        if (CurrentTable->Active() && current >= 0) CurrentTable->MoveTo(current);
+        dbgZEM->show();
+        throw;
     } catch (...) {
         dbgZEM->show();
         throw;

@@ -3,6 +3,8 @@
 
 #include "datagrid.h"
 #include "memtable.h"
+#include "taskprogress.h"
+#include "zemerror.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -13,7 +15,11 @@ namespace zem {
 
 namespace {
 
-QString indexNameFor(const QString &column) { return column + QStringLiteral("Index"); }
+// Each direction has its own index, so the new one is made while the old still serves.
+QString indexNameFor(const QString &column, bool descending = false)
+{
+    return column + (descending ? QStringLiteral("IndexDescending") : QStringLiteral("Index"));
+}
 
 // The entry the sort list stands on: a typed text selects the entry it equals, and none
 // (-1) when it equals no entry.
@@ -41,19 +47,42 @@ void TMainForm::cbSortChange()
             table->DeleteIndex(table->IndexName());
             table->SetIndexName(QString());
         }
+        sortEntry_ = 0;
         updateSortIndicator();
         return;
     }
     const QString column = cbSort->itemText(selected);
-    if (!table->IndexName().isEmpty()) {
-        const QString previous = table->IndexName();
-        table->SetIndexName(QString());
-        table->DeleteIndex(previous);
+    if (!switchSort(column, false)) {
+        // Cancelled: the list shows the column the view is still sorted by.
+        const QSignalBlocker block(cbSort);
+        cbSort->setCurrentIndex(sortEntry_);
+        return;
     }
-    table->AddIndex(indexNameFor(column), column, IndexOption::ixNone);
-    table->SetIndexName(indexNameFor(column));
     sbDirAsc->setChecked(true);
     updateSortIndicator();
+}
+
+bool TMainForm::switchSort(const QString &column, bool descending)
+{
+    MemTable *table = CurrentTable;
+    const QString wanted = indexNameFor(column, descending);
+    const QString previous = table->IndexName();
+    if (previous.compare(wanted, Qt::CaseInsensitive) != 0) {
+        table->AddIndex(wanted, column, descending ? IndexOption::ixDescending : IndexOption::ixNone);
+        try {
+            TaskProgress progress(this, "SortProgress", QStringLiteral("Sorting by %1 ...").arg(column), true);
+            table->SetIndexName(wanted, progress.reporter());
+        } catch (const TaskCancelled &) {
+            table->DeleteIndex(wanted);
+            return false;
+        } catch (...) {
+            table->DeleteIndex(wanted);
+            throw;
+        }
+        if (!previous.isEmpty()) table->DeleteIndex(previous);
+    }
+    sortEntry_ = cbSort->findText(column, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return true;
 }
 
 void TMainForm::dbgZEMTitleClick(int column)
@@ -85,10 +114,11 @@ void TMainForm::updateSortIndicator()
 
 void TMainForm::showSortIndex(const QString &column, bool descending)
 {
-    MemTable *table = CurrentTable;
-    table->DeleteIndex(indexNameFor(column));
-    table->AddIndex(indexNameFor(column), column, descending ? IndexOption::ixDescending : IndexOption::ixNone);
-    table->SetIndexName(indexNameFor(column));
+    if (!switchSort(column, descending)) {
+        // Cancelled: the buttons show the direction the view still has.
+        (descending ? sbDirAsc : sbDirDesc)->setChecked(true);
+        return;
+    }
     updateSortIndicator();
 }
 
