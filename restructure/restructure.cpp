@@ -88,7 +88,8 @@ std::vector<const Field *> RestructureSources(const MemTable &source, const std:
     return feeds;
 }
 
-void RestructureTable(MemTable &source, const std::vector<RestructureRow> &rows, MemTable &target)
+void RestructureTable(MemTable &source, const std::vector<RestructureRow> &rows, MemTable &target,
+                      const std::function<void(long long, long long)> &progress)
 {
     std::vector<FieldRow> fieldRows;
     fieldRows.reserve(rows.size());
@@ -106,12 +107,15 @@ void RestructureTable(MemTable &source, const std::vector<RestructureRow> &rows,
 
     TextPool pool;
     std::vector<ColumnData> columns(defs.size());
+    const auto total = static_cast<long long>(defs.size());
     for (std::size_t c = 0; c < defs.size(); ++c) {
+        if (progress) progress(static_cast<long long>(c), total);
         columns[c].cells.assign(order.size(), 0);
         columns[c].nulls.assign(order.size(), 1);
         if (feeds[c]) convertColumn(*feeds[c], source.pool(), order, defs[c], pool, columns[c]);
     }
 
+    if (progress) progress(total, total);
     defineTable(target, defs);
     target.LoadColumns(std::move(pool.bytes()), std::move(columns), static_cast<std::uint32_t>(order.size()));
     source.FieldDefs().Clear();

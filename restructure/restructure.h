@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace zem {
@@ -24,8 +25,10 @@ struct RestructureRow
 // records. Nulls stay null. A pending edit of source is posted first. Afterwards target is
 // open without an index, and source keeps its records but loses its field and index
 // definitions. Throws ZemError (naming the row) for an empty new name, two new names equal
-// ignoring case, or a bad size, before either table is touched.
-void RestructureTable(MemTable &source, const std::vector<RestructureRow> &rows, MemTable &target);
+// ignoring case, or a bad size, before either table is touched. progress hears of each
+// column built and may throw to end the rebuild, which then leaves both tables alone.
+void RestructureTable(MemTable &source, const std::vector<RestructureRow> &rows, MemTable &target,
+                      const std::function<void(long long done, long long total)> &progress = {});
 
 class Field;
 // For each row, the source column whose values it takes: the one its old name names

@@ -1,5 +1,6 @@
 #include "appfixture.h"
 #include "edittabledialog.h"
+#include "taskprogress.h"
 
 #include <QComboBox>
 #include <QTableWidget>
@@ -164,6 +165,22 @@ TEST_F(Restructuring, ARefusedColumnListLeavesTheDocumentShown)
     EXPECT_EQ(form->cbSort->currentIndex(), 2);
     EXPECT_EQ(cellText(0, 0), "c");
     EXPECT_TRUE(grid().hasEllipsis(0));
+}
+
+TEST_F(Restructuring, ACancelledRebuildLeavesTheDocumentShown)
+{
+    form->cbSort->setCurrentIndex(2);
+    emit form->cbSort->activated(2); // by Price
+    TaskProgress::setCancelForTesting([](const QString &name) { return name == "RestructureProgress"; });
+    restructure([&] { dialog->SetCell(1, 1, "Title"); });
+    TaskProgress::setCancelForTesting({});
+    EXPECT_TRUE(prompter->messages().empty());
+    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM1);
+    EXPECT_TRUE(grid().isVisible());
+    EXPECT_EQ(table().Fields(0).FieldName(), "Name");
+    EXPECT_EQ(table().IndexName(), "PriceIndex");
+    EXPECT_EQ(form->cbSort->currentIndex(), 2);
+    EXPECT_EQ(cellText(0, 0), "c");
 }
 
 TEST_F(Restructuring, WhatWouldBeLostIsSaidFirst)

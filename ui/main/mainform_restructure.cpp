@@ -8,6 +8,7 @@
 #include "prompter.h"
 #include "restructure.h"
 #include "restructureloss.h"
+#include "taskprogress.h"
 #include "zemerror.h"
 
 namespace zem {
@@ -38,9 +39,10 @@ void TMainForm::actChangeTableStructureExecute()
     dbgZEM->SetDataSource(nullptr);
     MemTable *target = source == dm_->cdsZEM1 ? dm_->cdsZEM2 : dm_->cdsZEM1;
     try {
-        RestructureTable(*source, rows, *target);
+        TaskProgress progress(this, "RestructureProgress", QStringLiteral("Rebuilding the table ..."), true);
+        RestructureTable(*source, rows, *target, progress.reporter());
     } catch (...) {
-        // Refused before either table changed: the document is shown again at once.
+        // Refused or cancelled before either table changed: the document is shown again at once.
         attachGrid();
         throw;
     }
