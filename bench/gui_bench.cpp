@@ -145,11 +145,12 @@ int main(int argc, char *argv[])
         paint(form);
         std::printf("sort %-6s descending: command %6.1f ms, to painted grid %7.1f ms\n", column, descCommand, ms(t));
         // The sort step alone: the index rebuilt in the table.
+        const QString index = table.IndexName();
         t.restart();
         table.SetIndexName(QString());
         const double own = ms(t);
         t.restart();
-        table.SetIndexName(QStringLiteral("%1Index").arg(QLatin1String(column)));
+        table.SetIndexName(index);
         std::printf("sort %-6s step alone: %7.1f ms (back to own order %.1f ms)\n", column, ms(t), own);
     }
 
