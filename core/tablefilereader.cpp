@@ -265,7 +265,9 @@ std::size_t guessColumnCount(std::string_view all)
     std::size_t begin = end;
     while (begin > 0 && ((all[begin - 1] >= '0' && all[begin - 1] <= '9') || all[begin - 1] == '+')) --begin;
     const auto count = parseCount(all.substr(begin, end - begin));
-    return count && *count > 0 ? static_cast<std::size_t>(*count) : 1;
+    // Each name takes a quoted item and a comma: a count beyond that is no guess to build on.
+    if (!count || *count <= 0 || static_cast<std::size_t>(*count) > all.size() / 3 + 1) return 1;
+    return static_cast<std::size_t>(*count);
 }
 
 // Splits the array of the text into items and checks the layout, on the UTF-8 text in
