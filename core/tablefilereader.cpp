@@ -513,7 +513,8 @@ std::size_t checkableEnd(const char *bytes, std::size_t from, std::size_t to)
 // A regular file read piece by piece while the second core checks its UTF-8 right behind
 // the read: the check costs no time of its own. Nothing (and invalidAt untouched) for a
 // file that is not a plain file of fixed size: the caller reads it the usual way.
-std::optional<QByteArray> readFileCheckingUtf8(const QString &fileName, std::optional<std::size_t> &invalidAt)
+std::optional<QByteArray> readFileCheckingUtf8(const QString &fileName, std::optional<std::size_t> &invalidAt,
+                                               const ReadProgress &progress)
 {
     constexpr qint64 kPiece = qint64{1} << 22;
     QFile file(fileName);
@@ -545,11 +546,19 @@ std::optional<QByteArray> readFileCheckingUtf8(const QString &fileName, std::opt
         }
     });
     qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(bytes.data() + got, std::min(kPiece, size - got));
-        if (n <= 0) break;
-        got += n;
-        readSoFar.store(got, std::memory_order_release);
+    try {
+        while (got < size) {
+            const qint64 n = file.read(bytes.data() + got, std::min(kPiece, size - got));
+            if (n <= 0) break;
+            got += n;
+            readSoFar.store(got, std::memory_order_release);
+            if (progress) progress(got, size);
+        }
+    } catch (...) {
+        // The report ended the read: the checker stops before the bytes go.
+        finished.store(true, std::memory_order_release);
+        checker.join();
+        throw;
     }
     finished.store(true, std::memory_order_release);
     checker.join();
@@ -561,11 +570,12 @@ std::optional<QByteArray> readFileCheckingUtf8(const QString &fileName, std::opt
 
 } // namespace
 
-QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding)
+QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding, const ReadProgress &progress)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     std::optional<std::size_t> invalidAt;
-    std::optional<QByteArray> checked = encoding == TextEncoding::Utf8 ? readFileCheckingUtf8(fileName, invalidAt) : std::nullopt;
+    std::optional<QByteArray> checked =
+        encoding == TextEncoding::Utf8 ? readFileCheckingUtf8(fileName, invalidAt, progress) : std::nullopt;
     QByteArray bytes = checked ? std::move(*checked) : readWholeFile(fileName);
     // A byte-order mark says UTF-8 whatever was chosen: read as ANSI, its text would be
     // garbled and a save would keep it so.
@@ -697,7 +707,7 @@ ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &
 
 ReadOutcome readTableFile(const QString &fileName, TextEncoding encoding, MemTable &table, const ReadProgress &progress)
 {
-    ReadOutcome outcome = readTableText(readTableFileText(fileName, encoding), table, progress);
+    ReadOutcome outcome = readTableText(readTableFileText(fileName, encoding, progress), table, progress);
     outcome.encoding = encoding;
     return outcome;
 }

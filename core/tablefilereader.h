@@ -71,7 +71,8 @@ QByteArray readWholeFile(const QString &fileName);
 
 // The decoded text of a table file, as UTF-8; throws ZemError as TableFileReader does. A
 // file that starts with a UTF-8 byte-order mark is read as UTF-8, and encoding says so.
-QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding);
+// progress hears of the bytes read of a large file and may throw to end the read.
+QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding, const ReadProgress &progress = {});
 
 // Reads already decoded UTF-8 text into the table, as TableFileReader does after decoding.
 ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &progress = {});

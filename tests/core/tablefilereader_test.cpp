@@ -234,6 +234,10 @@ TEST(TableFileReader, LargeFilesAreCheckedWhileTheyAreRead)
     MemTable t;
     ASSERT_TRUE(TableFileReader(writeTemp(dir, text), TextEncoding::Utf8, t));
     EXPECT_EQ(t.RecordCount(), (text.size() - 20) / cell.size());
+    // A report that ends the read (a cancelled progress window) leaves the table alone.
+    const auto stop = [](qint64, qint64) { throw TaskCancelled(); };
+    EXPECT_THROW(readTableFile(writeTemp(dir, "new Array(\"A\",1);" + text.mid(10)), TextEncoding::Utf8, t, stop), TaskCancelled);
+    EXPECT_EQ(t.RecordCount(), (text.size() - 20) / cell.size());
     for (const qsizetype at : {qsizetype{100}, text.size() / 2 + 1, text.size() - 12}) {
         QByteArray bad = text;
         bad[at] = '\xFF';
