@@ -15,24 +15,12 @@ the .zem file, the median peak memory, and the ratio to node's median.
 import argparse
 import os
 import shutil
-import re
 import statistics
 import subprocess
 import sys
 import tempfile
 
-TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ZEMTOOL = os.path.join(TOP, "build", "release", "tools", "zemtool")
-GEN = os.environ.get("GEN_TABLE", os.path.join(TOP, "..", "shared", "bench", "gen_table.py"))
-
-
-def timed(cmd):
-    out = subprocess.run(["/usr/bin/time", "-v"] + cmd, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.PIPE, text=True, check=True).stderr
-    wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (?:(\d+):)?(\d+):([\d.]+)", out)
-    seconds = int(wall.group(1) or 0) * 3600 + int(wall.group(2)) * 60 + float(wall.group(3))
-    rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", out).group(1))
-    return seconds, rss / 1024
+from benchrun import GEN, TOP, ZEMTOOL, timed
 
 
 def main():

@@ -111,9 +111,7 @@ bool CellSearch::matches(const Field &field, std::uint32_t slot) const
         return matchesText(text);
     }
     case FieldType::ftInteger: return numberPossible_ && matchesText(std::to_string(field.integerAt(slot)));
-    default: {
-        return matchesText(field.textViewAt(slot));
-    }
+    default: return matchesText(field.textViewAt(slot));
     }
 }
 

@@ -218,7 +218,7 @@ void MemTable::Post()
         const int shownAt = cursor_;
         // Views read the edit buffer for this record, which the store leaves unchanged.
         const std::uint32_t slot = slotAt(cursor_);
-        if (changeLog_ && !replaying_) {
+        if (logging()) {
             RecordValues before = valuesAt(slot);
             RecordValues after = bufferValues();
             if (before != after) log(RecordChange::Kind::Edited, ownPositionOf(slot), std::move(before), std::move(after));
@@ -255,7 +255,7 @@ void MemTable::Cancel()
     if (state_ == DataSetState::dsInsert) {
         const int shownAt = cursor_;
         // Logged as the typing and its taking back: the first undo brings the typed values back.
-        if (modified_ && changeLog_ && !replaying_) {
+        if (modified_ && logging()) {
             log(RecordChange::Kind::Inserted, insertOwnPosition_, {}, bufferValues());
             log(RecordChange::Kind::Removed, insertOwnPosition_, bufferValues(), {});
         }
@@ -267,7 +267,7 @@ void MemTable::Cancel()
         emit recordRemoved(shownAt);
         emit currentChanged();
     } else if (state_ == DataSetState::dsEdit) {
-        if (modified_ && changeLog_ && !replaying_) {
+        if (modified_ && logging()) {
             const std::uint32_t slot = slotAt(cursor_);
             RecordValues typed = bufferValues();
             RecordValues stored = valuesAt(slot);
@@ -300,7 +300,7 @@ void MemTable::Delete()
     const int position = cursor_;
     const std::uint32_t slot = slotAt(position);
     const int ownPosition = activeIndex_ >= 0 ? ownPositionOf(slot) : position;
-    if (changeLog_ && !replaying_) log(RecordChange::Kind::Removed, ownPosition, valuesAt(slot), {});
+    if (logging()) log(RecordChange::Kind::Removed, ownPosition, valuesAt(slot), {});
     emit recordAboutToBeRemoved(position);
     releaseTexts(slot);
     if (activeIndex_ >= 0) sorted_.erase(sorted_.begin() + position);
@@ -436,11 +436,7 @@ void MemTable::SetIndexName(const QString &name, const std::function<void(long l
     }
     if (Active()) CheckBrowseMode();
     // The new order is made before anything changes: a sort that is ended leaves all as it was.
-    std::vector<std::uint32_t> sorted;
-    if (wanted >= 0) {
-        const IndexDef &def = indexDefs_[static_cast<std::size_t>(wanted)];
-        sorted = sortSlots(FieldByName(def.fieldName), pool_, own_, def.descending, progress);
-    }
+    std::vector<std::uint32_t> sorted = orderOf(wanted, progress);
     const bool hasCurrent = Active() && cursor_ >= 0 && cursor_ < RecordCount();
     const std::uint32_t currentSlot = hasCurrent ? slotAt(cursor_) : 0;
     resetRecords([&] {
@@ -451,14 +447,13 @@ void MemTable::SetIndexName(const QString &name, const std::function<void(long l
     emit currentChanged();
 }
 
-void MemTable::rebuildActiveOrder()
+void MemTable::rebuildActiveOrder() { installOrder(orderOf(activeIndex_)); }
+
+std::vector<std::uint32_t> MemTable::orderOf(int index, const std::function<void(long long, long long)> &progress) const
 {
-    std::vector<std::uint32_t> sorted;
-    if (activeIndex_ >= 0) {
-        const IndexDef &def = indexDefs_[static_cast<std::size_t>(activeIndex_)];
-        sorted = sortSlots(FieldByName(def.fieldName), pool_, own_, def.descending);
-    }
-    installOrder(std::move(sorted));
+    if (index < 0) return {};
+    const IndexDef &def = indexDefs_[static_cast<std::size_t>(index)];
+    return sortSlots(FieldByName(def.fieldName), pool_, own_, def.descending, progress);
 }
 
 void MemTable::installOrder(std::vector<std::uint32_t> sorted)

@@ -155,7 +155,13 @@ signals:
 
 private:
     friend class Field;
-    class ReplayScope;
+    class FlagScope;
+    // What taking a change back or making it again does to the table.
+    struct ReplayStep
+    {
+        enum Action { Write, Insert, Remove } action = Write;
+        const RecordValues *values = nullptr; // what the record holds afterwards (not for Remove)
+    };
 
     const std::vector<std::uint32_t> &order() const { return activeIndex_ >= 0 ? sorted_ : own_; }
     std::vector<std::uint32_t> &order() { return activeIndex_ >= 0 ? sorted_ : own_; }
@@ -165,6 +171,8 @@ private:
     void finishPost(int shownAt, int position);
     void clearBuffers();
     void rebuildActiveOrder();
+    // The sorted order an index gives the own order.
+    std::vector<std::uint32_t> orderOf(int index, const std::function<void(long long, long long)> &progress = {}) const;
     void installOrder(std::vector<std::uint32_t> sorted);
     int sortedPositionFor(std::uint32_t slot, int skip, int ownPosition) const;
     template <typename Change> void resetRecords(Change &&change)
@@ -192,6 +200,9 @@ private:
     void storeBuffers(std::uint32_t slot);
     void releaseTexts(std::uint32_t slot);
     void log(RecordChange::Kind kind, int ownPosition, RecordValues before, RecordValues after);
+    bool logging() const { return changeLog_ && !replaying_; }
+    // Throws when the change does not fit the records as they are.
+    ReplayStep replayStep(const RecordChange &change, bool undo) const;
     // The parts of ApplyChanges: one change through the record operations views follow
     // row by row, or many straight on the columns under one reset.
     void applyOne(const RecordChange &change, bool undo);

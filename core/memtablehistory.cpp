@@ -9,13 +9,14 @@
 
 namespace zem {
 
-class MemTable::ReplayScope
+// Sets a flag for a scope, on every path out of it.
+class MemTable::FlagScope
 {
 public:
-    explicit ReplayScope(bool &flag) : flag_(flag), previous_(flag) { flag = true; }
-    ~ReplayScope() { flag_ = previous_; }
-    ReplayScope(const ReplayScope &) = delete;
-    ReplayScope &operator=(const ReplayScope &) = delete;
+    explicit FlagScope(bool &flag) : flag_(flag), previous_(flag) { flag = true; }
+    ~FlagScope() { flag_ = previous_; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
 
 private:
     bool &flag_;
@@ -60,7 +61,7 @@ void MemTable::releaseTexts(std::uint32_t slot)
 
 void MemTable::log(RecordChange::Kind kind, int ownPosition, RecordValues before, RecordValues after)
 {
-    if (!changeLog_ || replaying_) return;
+    if (!logging()) return;
     RecordChangeSet changes;
     changes.push_back({kind, ownPosition, std::move(before), std::move(after)});
     changeLog_(std::move(changes));
@@ -71,7 +72,7 @@ void MemTable::ApplyChanges(const RecordChangeSet &changes, bool undo)
     checkActive();
     if (state_ != DataSetState::dsBrowse) throw ZemError(QStringLiteral("Post or cancel the record being edited first"));
     if (changes.empty()) return;
-    ReplayScope replaying(replaying_);
+    FlagScope replaying(replaying_);
     if (changes.size() == 1) { applyOne(changes.front(), undo); return; }
     std::uint32_t touched = 0;
     bool found = false;
@@ -98,51 +99,50 @@ void MemTable::ApplyChanges(const RecordChangeSet &changes, bool undo)
     if (failure) std::rethrow_exception(failure);
 }
 
-void MemTable::applyOne(const RecordChange &change, bool undo)
+MemTable::ReplayStep MemTable::replayStep(const RecordChange &change, bool undo) const
 {
     using Kind = RecordChange::Kind;
-    const bool insert = (change.kind == Kind::Inserted && !undo) || (change.kind == Kind::Removed && undo);
-    const bool remove = (change.kind == Kind::Inserted && undo) || (change.kind == Kind::Removed && !undo);
-    if (change.ownPosition < 0 || change.ownPosition > RecordCount() || (!insert && change.ownPosition == RecordCount()))
-        throw ZemError(QStringLiteral("The change does not fit the table's records"));
-    if (insert) {
+    ReplayStep step;
+    if (change.kind == Kind::Edited) step = {ReplayStep::Write, &(undo ? change.before : change.after)};
+    else if ((change.kind == Kind::Inserted) != undo) step = {ReplayStep::Insert, &(change.kind == Kind::Inserted ? change.after : change.before)};
+    else step = {ReplayStep::Remove, nullptr};
+    // An insert may stand after the last record; the others name one.
+    const int last = RecordCount() - (step.action == ReplayStep::Insert ? 0 : 1);
+    if (change.ownPosition < 0 || change.ownPosition > last) throw ZemError(QStringLiteral("The change does not fit the table's records"));
+    return step;
+}
+
+void MemTable::applyOne(const RecordChange &change, bool undo)
+{
+    const ReplayStep step = replayStep(change, undo);
+    if (step.action == ReplayStep::Insert) {
         // Shown where the cursor is; posting moves it to its own place.
         const int shownAt = activeIndex_ >= 0 ? std::clamp(cursor_, 0, RecordCount()) : change.ownPosition;
         startInsert(shownAt, change.ownPosition);
-        setBuffers(change.kind == Kind::Inserted ? change.after : change.before);
-        modified_ = true;
-        Post();
-        return;
+    } else {
+        MoveTo(positionOf(own_[static_cast<std::size_t>(change.ownPosition)]));
+        if (step.action == ReplayStep::Remove) { Delete(); return; }
+        Edit();
     }
-    MoveTo(positionOf(own_[static_cast<std::size_t>(change.ownPosition)]));
-    if (remove) { Delete(); return; }
-    Edit();
-    setBuffers(undo ? change.before : change.after);
+    setBuffers(*step.values);
     modified_ = true;
     Post();
 }
 
 void MemTable::applyDirect(const RecordChange &change, bool undo, std::uint32_t &touched)
 {
-    using Kind = RecordChange::Kind;
-    const bool insert = (change.kind == Kind::Inserted && !undo) || (change.kind == Kind::Removed && undo);
+    const ReplayStep step = replayStep(change, undo);
     const auto position = static_cast<std::size_t>(change.ownPosition);
-    if (change.ownPosition < 0 || position > own_.size() || (!insert && position == own_.size()))
-        throw ZemError(QStringLiteral("The change does not fit the table's records"));
-    if (insert) {
-        setBuffers(change.kind == Kind::Inserted ? change.after : change.before);
-        touched = newSlot();
-        storeBuffers(touched);
-        own_.insert(own_.begin() + change.ownPosition, touched);
-    } else if (change.kind == Kind::Edited) {
-        touched = own_[position];
-        setBuffers(undo ? change.before : change.after);
-        storeBuffers(touched);
-    } else {
+    if (step.action == ReplayStep::Remove) {
         releaseTexts(own_[position]);
         own_.erase(own_.begin() + change.ownPosition);
         touched = position < own_.size() ? own_[position] : (own_.empty() ? 0 : own_.back());
+        return;
     }
+    setBuffers(*step.values);
+    touched = step.action == ReplayStep::Insert ? newSlot() : own_[position];
+    storeBuffers(touched);
+    if (step.action == ReplayStep::Insert) own_.insert(own_.begin() + change.ownPosition, touched);
     clearBuffers();
 }
 
@@ -162,7 +162,7 @@ void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)>
     std::uint32_t firstSlot = existing > 0 ? targets.front() : 0;
     bool haveFirst = existing > 0;
     resetRecords([&] {
-        ReplayScope quiet(writingRows_);
+        FlagScope quiet(writingRows_);
         state_ = DataSetState::dsEdit; // the fields write into the buffers
         try {
             for (int i = 0; i < count; ++i) {

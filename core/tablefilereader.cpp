@@ -638,8 +638,7 @@ ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &
     // the stored value and a kind the null flag. A number that cannot be read is told by its
     // first row, as a walk row by row would meet it.
     std::vector<std::size_t> textBytes(n, 0);
-    std::vector<std::size_t> badRow(n, rows);
-    std::atomic<std::size_t> columnsDone{0};
+    std::vector<std::size_t> badRow(n, rows); // rows: none
     const auto buildColumn = [&](std::size_t c) {
         ColumnData &column = columns[c];
         const auto [kind, size] = inferColumnType(text, column);
@@ -665,13 +664,11 @@ ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &
             }
             null = 0;
         }
-        columnsDone.fetch_add(1, std::memory_order_relaxed);
     };
     if (progress) progress(0, static_cast<qint64>(n));
     parallelFor(n, buildColumn);
     if (progress) progress(static_cast<qint64>(n), static_cast<qint64>(n));
-    if (columnsDone.load() != n) {
-        const auto first = std::min_element(badRow.begin(), badRow.end());
+    if (const auto first = std::min_element(badRow.begin(), badRow.end()); first != badRow.end() && *first < rows) {
         const auto c = static_cast<std::size_t>(first - badRow.begin());
         const std::string_view item = spanView(text, columns[c].cells[*first]);
         return failBuild(QStringLiteral("The number %1 in row %2 of column \"%3\" cannot be read as a number.")
