@@ -159,7 +159,7 @@ private:
     // What taking a change back or making it again does to the table.
     struct ReplayStep
     {
-        enum Action { Write, Insert, Remove } action = Write;
+        enum Action { WriteRecord, InsertRecord, RemoveRecord } action = WriteRecord;
         const RecordValues *values = nullptr; // what the record holds afterwards (not for Remove)
     };
 

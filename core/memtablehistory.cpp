@@ -103,11 +103,11 @@ MemTable::ReplayStep MemTable::replayStep(const RecordChange &change, bool undo)
 {
     using Kind = RecordChange::Kind;
     ReplayStep step;
-    if (change.kind == Kind::Edited) step = {ReplayStep::Write, &(undo ? change.before : change.after)};
-    else if ((change.kind == Kind::Inserted) != undo) step = {ReplayStep::Insert, &(change.kind == Kind::Inserted ? change.after : change.before)};
-    else step = {ReplayStep::Remove, nullptr};
+    if (change.kind == Kind::Edited) step = {ReplayStep::WriteRecord, &(undo ? change.before : change.after)};
+    else if ((change.kind == Kind::Inserted) != undo) step = {ReplayStep::InsertRecord, &(change.kind == Kind::Inserted ? change.after : change.before)};
+    else step = {ReplayStep::RemoveRecord, nullptr};
     // An insert may stand after the last record; the others name one.
-    const int last = RecordCount() - (step.action == ReplayStep::Insert ? 0 : 1);
+    const int last = RecordCount() - (step.action == ReplayStep::InsertRecord ? 0 : 1);
     if (change.ownPosition < 0 || change.ownPosition > last) throw ZemError(QStringLiteral("The change does not fit the table's records"));
     return step;
 }
@@ -115,13 +115,13 @@ MemTable::ReplayStep MemTable::replayStep(const RecordChange &change, bool undo)
 void MemTable::applyOne(const RecordChange &change, bool undo)
 {
     const ReplayStep step = replayStep(change, undo);
-    if (step.action == ReplayStep::Insert) {
+    if (step.action == ReplayStep::InsertRecord) {
         // Shown where the cursor is; posting moves it to its own place.
         const int shownAt = activeIndex_ >= 0 ? std::clamp(cursor_, 0, RecordCount()) : change.ownPosition;
         startInsert(shownAt, change.ownPosition);
     } else {
         MoveTo(positionOf(own_[static_cast<std::size_t>(change.ownPosition)]));
-        if (step.action == ReplayStep::Remove) { Delete(); return; }
+        if (step.action == ReplayStep::RemoveRecord) { Delete(); return; }
         Edit();
     }
     setBuffers(*step.values);
@@ -133,16 +133,16 @@ void MemTable::applyDirect(const RecordChange &change, bool undo, std::uint32_t 
 {
     const ReplayStep step = replayStep(change, undo);
     const auto position = static_cast<std::size_t>(change.ownPosition);
-    if (step.action == ReplayStep::Remove) {
+    if (step.action == ReplayStep::RemoveRecord) {
         releaseTexts(own_[position]);
         own_.erase(own_.begin() + change.ownPosition);
         touched = position < own_.size() ? own_[position] : (own_.empty() ? 0 : own_.back());
         return;
     }
     setBuffers(*step.values);
-    touched = step.action == ReplayStep::Insert ? newSlot() : own_[position];
+    touched = step.action == ReplayStep::InsertRecord ? newSlot() : own_[position];
     storeBuffers(touched);
-    if (step.action == ReplayStep::Insert) own_.insert(own_.begin() + change.ownPosition, touched);
+    if (step.action == ReplayStep::InsertRecord) own_.insert(own_.begin() + change.ownPosition, touched);
     clearBuffers();
 }
 
