@@ -21,15 +21,11 @@ QString displayText(const Field &field);
 // left out.
 QString displayPrefix(const Field &field, int limit);
 
-// Stores typed text: a truth value is false for "false", "f", "0" or empty (any case) and
-// true otherwise; a number is the decimal number with a point (blanks around it allowed)
-// or 0; a text is stored cut to the field's size; a whole number is left as it is.
+// Stores typed or pasted text by the field's kind (readCellInput): an empty text makes a
+// number, truth or whole-number cell null; a text the kind cannot take throws ZemError
+// with refusalMessage and leaves the cell as it was, so a typo never overwrites a value.
+// A text is stored cut to the field's size; callers say so first (exceedsSize).
 void storeTypedText(Field &field, const QString &text);
-
-// Text as a truth value, as typed text and converted text read it.
-bool truthFromText(const QString &text);
-// Text as a number with a point, 0 when it is none.
-double numberFromText(const QString &text);
 
 // A value as a message quotes it: its first 40 characters on one line, "…" when cut.
 QString exampleText(const QString &text);
@@ -38,15 +34,9 @@ QString exampleText(const QString &text);
 // text stays valid Unicode. Size 0 means no limit.
 QString cutToSize(const QString &text, int size);
 
-// The conversions between kinds when a table is rebuilt, value by value. Texts come as
-// UTF-8 (as the table stores them).
+// The conversions between kinds when a table is rebuilt, value by value. Texts are read
+// as typed text is (readNumberText, readTruthText in cellinput.h).
 namespace convert {
-// Text to number: the first "," becomes ".", then as typed text; 0 when no number.
-double textToNumber(std::string_view utf8);
-// The same, telling whether the text was a number at all.
-std::optional<double> textAsNumber(std::string_view utf8);
-// Text to truth value: characters up to the blank dropped from both ends, then as typed.
-bool textToTruth(std::string_view utf8);
 // A whole number from a number, rounded to the nearest; none beyond the 32-bit range.
 bool numberToInteger(double value, std::int32_t &out);
 // The texts of the other kinds: the display texts.

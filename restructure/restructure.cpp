@@ -5,6 +5,7 @@
 #include "tabledefinition.h"
 #include "textpool.h"
 #include "utf8.h"
+#include "valueconversion.h"
 
 #include <algorithm>
 #include <bit>
@@ -32,42 +33,19 @@ void convertColumn(const Field &from, const TextPool &sourcePool, const std::vec
         const std::uint32_t slot = order[row];
         if (from.isNullAt(slot)) continue;
         std::uint64_t &cell = column.cells[row];
-        bool stored = true;
-        if (kind == FieldType::ftWideString) {
-            const std::string_view text = sourcePool.view(TextRef::unpack(from.rawAt(slot)));
-            switch (to.DataType) {
-            case FieldType::ftFloat: cell = std::bit_cast<std::uint64_t>(convert::textToNumber(text)); break;
-            case FieldType::ftBoolean: cell = convert::textToTruth(text) ? 1 : 0; break;
-            case FieldType::ftInteger: {
-                std::int32_t value = 0;
-                stored = convert::numberToInteger(convert::textToNumber(text), value);
-                cell = static_cast<std::uint32_t>(value);
-                break;
-            }
-            default: cell = appendCut(pool, text, to.Size); break;
-            }
-        } else {
-            const bool truth = kind == FieldType::ftBoolean && from.booleanAt(slot);
-            const double number = kind == FieldType::ftBoolean ? (truth ? 1.0 : 0.0)
-                                : kind == FieldType::ftInteger ? from.integerAt(slot) : from.floatAt(slot);
-            switch (to.DataType) {
-            case FieldType::ftFloat: cell = std::bit_cast<std::uint64_t>(number); break;
-            case FieldType::ftBoolean: cell = (kind == FieldType::ftBoolean ? truth : number != 0) ? 1 : 0; break;
-            case FieldType::ftInteger: {
-                std::int32_t value = 0;
-                stored = convert::numberToInteger(number, value);
-                cell = static_cast<std::uint32_t>(value);
-                break;
-            }
-            default:
-                if (kind == FieldType::ftBoolean) cell = appendCut(pool, convert::truthToText(truth), to.Size);
-                else if (kind == FieldType::ftInteger) cell = appendCut(pool, convert::integerToText(from.integerAt(slot)), to.Size);
-                else cell = appendCut(pool, convert::numberToText(number), to.Size);
-                break;
-            }
+        if (to.DataType == FieldType::ftWideString) {
+            if (kind == FieldType::ftWideString) cell = appendCut(pool, sourcePool.view(TextRef::unpack(from.rawAt(slot))), to.Size);
+            else if (kind == FieldType::ftBoolean) cell = appendCut(pool, convert::truthToText(from.booleanAt(slot)), to.Size);
+            else if (kind == FieldType::ftInteger) cell = appendCut(pool, convert::integerToText(from.integerAt(slot)), to.Size);
+            else cell = appendCut(pool, convert::numberToText(from.floatAt(slot)), to.Size);
+            column.nulls[row] = 0;
+            continue;
         }
-        column.nulls[row] = stored ? 0 : 1;
-        if (!stored) cell = 0;
+        const ConvertedValue value = kind == FieldType::ftWideString
+                                         ? convertText(sourcePool.view(TextRef::unpack(from.rawAt(slot))), to.DataType)
+                                         : convertNumber(numberAt(from, slot), kind, to.DataType);
+        column.nulls[row] = value.null ? 1 : 0;
+        cell = value.null ? 0 : value.cell;
     }
 }
 

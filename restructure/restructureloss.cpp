@@ -6,25 +6,34 @@
 #include "tabledefinition.h"
 #include "textpool.h"
 #include "utf8.h"
+#include "valueconversion.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace zem {
 
 namespace {
 
-bool isTruthWord(std::string_view text)
+// A value as the grid shows it: truth values as true and false.
+QString shownText(const Field &field, std::uint32_t slot)
 {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-    const auto equals = [&](std::string_view word) {
-        if (text.size() != word.size()) return false;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if ((text[i] | 0x20) != word[i]) return false;
-        return true;
-    };
-    return equals("true") || equals("false");
+    if (field.DataType() == FieldType::ftBoolean) return QString::fromLatin1(convert::truthToText(field.booleanAt(slot)));
+    return field.stringAt(slot);
+}
+
+QString whatChanges(ConvertedValue::Change change)
+{
+    switch (change) {
+    case ConvertedValue::BlankBecomesNull: return QStringLiteral("empty texts become null");
+    case ConvertedValue::NoNumberBecomesZero: return QStringLiteral("texts that are no numbers become 0");
+    case ConvertedValue::NoTruthBecomesTrue: return QStringLiteral("texts that are no truth value become true");
+    case ConvertedValue::DigitsRounded: return QStringLiteral("numbers keep only 15 significant digits");
+    case ConvertedValue::RoundedToWhole: return QStringLiteral("values rounded to whole numbers");
+    case ConvertedValue::BeyondRangeBecomesNull: return QStringLiteral("values beyond the range of Integer become null");
+    case ConvertedValue::BecomesTruth: return QStringLiteral("values become true or false");
+    case ConvertedValue::None: break;
+    }
+    return {};
 }
 
 // Counts one kind of loss over a column's values, keeping the first as the example.
@@ -67,66 +76,45 @@ std::vector<RestructureLoss> CountRestructureLosses(MemTable &source, const std:
             Tally dropped(name, QStringLiteral("the column is dropped with its values"));
             for (int pos = 0; pos < count; ++pos)
                 if (const std::uint32_t slot = source.slotAt(pos); !from.isNullAt(slot))
-                    dropped.add([&] { return from.stringAt(slot); });
+                    dropped.add([&] { return shownText(from, slot); });
             dropped.into(losses);
             continue;
         }
         const FieldDef &to = defs[static_cast<std::size_t>(target - feeds.begin())];
         const FieldType kind = from.DataType();
-        Tally cut(name, QStringLiteral("texts cut to %1 characters (%2)").arg(to.Size).arg(to.Name));
-        Tally noNumber(name, QStringLiteral("texts that are no numbers become 0 (%1)").arg(to.Name));
-        Tally truth(name, QStringLiteral("values become true or false (%1)").arg(to.Name));
-        Tally whole(name, QStringLiteral("values rounded to whole numbers or, beyond their range, null (%1)").arg(to.Name));
+        Tally cut(name, QStringLiteral("texts cut to %1 (%2)")
+                            .arg(to.Size == 1 ? QStringLiteral("1 character") : QStringLiteral("%1 characters").arg(to.Size), to.Name));
+        std::vector<Tally> changes;
+        for (int c = ConvertedValue::None + 1; c <= ConvertedValue::BecomesTruth; ++c)
+            changes.emplace_back(name, QStringLiteral("%1 (%2)").arg(whatChanges(static_cast<ConvertedValue::Change>(c)), to.Name));
         std::string scratch;
         for (int pos = 0; pos < count; ++pos) {
             const std::uint32_t slot = source.slotAt(pos);
             if (from.isNullAt(slot)) continue;
-            const auto value = [&] { return from.stringAt(slot); };
-            if (kind == FieldType::ftWideString) {
-                const std::string_view text = pool.view(TextRef::unpack(from.rawAt(slot)));
-                switch (to.DataType) {
-                case FieldType::ftWideString:
-                    if (to.Size > 0 && text.size() > static_cast<std::size_t>(to.Size) &&
-                        utf8::utf16Length(text) > static_cast<std::size_t>(to.Size))
-                        cut.add(value);
-                    break;
-                case FieldType::ftFloat:
-                case FieldType::ftInteger: {
-                    const auto number = convert::textAsNumber(text);
-                    if (!number && !text.empty()) noNumber.add(value);
-                    else if (number && to.DataType == FieldType::ftInteger && std::nearbyint(*number) != *number) whole.add(value);
-                    break;
-                }
-                case FieldType::ftBoolean:
-                    if (!isTruthWord(text)) truth.add(value);
-                    break;
-                default: break;
-                }
+            const auto value = [&] { return shownText(from, slot); };
+            if (to.DataType != FieldType::ftWideString) {
+                const ConvertedValue converted = kind == FieldType::ftWideString
+                                                     ? convertText(pool.view(TextRef::unpack(from.rawAt(slot))), to.DataType)
+                                                     : convertNumber(numberAt(from, slot), kind, to.DataType);
+                if (converted.change != ConvertedValue::None) changes[converted.change - 1].add(value);
                 continue;
             }
-            const double number = kind == FieldType::ftBoolean ? (from.booleanAt(slot) ? 1.0 : 0.0)
-                                : kind == FieldType::ftInteger ? from.integerAt(slot) : from.floatAt(slot);
-            switch (to.DataType) {
-            case FieldType::ftWideString: {
-                if (to.Size <= 0) break;
-                // The text the rebuild stores, ASCII only: "true"/"false" or the number text.
-                scratch.clear();
-                if (kind == FieldType::ftBoolean) scratch.append(convert::truthToText(from.booleanAt(slot)));
-                else if (kind == FieldType::ftInteger) scratch.append(std::to_string(from.integerAt(slot)));
-                else appendNumber(scratch, number);
-                if (scratch.size() > static_cast<std::size_t>(to.Size)) cut.add([&] { return QString::fromLatin1(scratch); });
-                break;
+            if (to.Size <= 0) continue;
+            if (kind == FieldType::ftWideString) {
+                const std::string_view text = pool.view(TextRef::unpack(from.rawAt(slot)));
+                if (text.size() > static_cast<std::size_t>(to.Size) && utf8::utf16Length(text) > static_cast<std::size_t>(to.Size))
+                    cut.add(value);
+                continue;
             }
-            case FieldType::ftBoolean:
-                if (kind != FieldType::ftBoolean && number != 0 && number != 1) truth.add(value);
-                break;
-            case FieldType::ftInteger:
-                if (std::int32_t i = 0; kind == FieldType::ftFloat && (!convert::numberToInteger(number, i) || i != number)) whole.add(value);
-                break;
-            default: break;
-            }
+            // The text the rebuild stores, ASCII only: "true"/"false" or the number text.
+            scratch.clear();
+            if (kind == FieldType::ftBoolean) scratch.append(convert::truthToText(from.booleanAt(slot)));
+            else if (kind == FieldType::ftInteger) scratch.append(convert::integerToText(from.integerAt(slot)));
+            else appendNumber(scratch, from.floatAt(slot));
+            if (scratch.size() > static_cast<std::size_t>(to.Size)) cut.add([&] { return QString::fromLatin1(scratch); });
         }
-        for (const Tally *tally : {&cut, &noNumber, &truth, &whole}) tally->into(losses);
+        cut.into(losses);
+        for (const Tally &tally : changes) tally.into(losses);
     }
     return losses;
 }
