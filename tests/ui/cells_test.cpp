@@ -38,7 +38,7 @@ protected:
 TEST_F(Cells, TypedTextIsStoredByKind)
 {
     const struct { int column; const char *typed; const char *shown; } cases[] = {
-        {2, "F", "false"}, {2, "no", "true"}, {1, "3,5", "0"}, {1, "0.00001", "1E-5"}, {0, "plain", "plain"}, {3, "99", "7"},
+        {2, "F", "false"}, {2, "no", "false"}, {1, "3,5", "3.5"}, {1, "0.00001", "1E-5"}, {0, "plain", "plain"}, {3, "99", "99"},
     };
     for (const auto &c : cases) {
         typeIntoCell(0, c.column, c.typed);
@@ -132,7 +132,6 @@ TEST_F(Cells, TheEllipsisButtonOpensTheEditorFromTheGrid)
     QTest::keyClick(&grid(), Qt::Key_F2);
     auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->maxLength(), 256);
     QTest::keyClick(line, Qt::Key_End);
     QTest::keyClicks(line, "X");
     QAction *button = line->findChild<QAction *>("ellipsisButton");

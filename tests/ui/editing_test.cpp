@@ -189,8 +189,9 @@ TEST_F(Editing, DeleteClearsABlockAndCtrlZeroNullsIt)
     select(0, 0, 1, 1);
     key(Qt::Key_Delete);
     EXPECT_EQ(column(0), (QStringList{"", "", "b"}));
-    EXPECT_EQ(column(1), (QStringList{"0", "0", "1"})); // empty text typed into a number
+    EXPECT_EQ(column(1), (QStringList{"", "", "1"})); // numbers become null (they once became 0)
     EXPECT_FALSE(table().Fields(0).IsNull());
+    EXPECT_TRUE(table().Fields(1).IsNull());
     undo();
     EXPECT_EQ(column(0), (QStringList{"c", "a", "b"}));
     select(1, 0, 2, 1);

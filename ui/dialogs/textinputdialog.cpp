@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -54,13 +55,20 @@ TfmTextInput::TfmTextInput(QWidget *parent) : QDialog(parent)
     btCancel = new QPushButton(QStringLiteral("Abbrechen"), BottomPanel);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setGeometry(419, 16, 113, 33);
+    lLength = new QLabel(BottomPanel);
+    lLength->setObjectName(QStringLiteral("lLength"));
+    lLength->setGeometry(140, 24, 272, 17);
+    lLength->setAlignment(Qt::AlignCenter);
     layout->addWidget(BottomPanel);
 
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkbWordWrap, &QCheckBox::clicked, this, &TfmTextInput::chkbWordWrapClick);
     connect(mFieldText->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { enforceMaxLength(position, added); });
+            [this](int position, int, int added) {
+                enforceMaxLength(position, added);
+                showLength();
+            });
 }
 
 int TfmTextInput::fieldLength(const QString &plainText)
@@ -108,6 +116,19 @@ void TfmTextInput::SetText(const QString &text)
     enforcing_ = false;
     shown_ = mFieldText->document()->toRawText();
     exact_ = shown_.size() == plain.size(); // one editor character for each line break or character
+}
+
+void TfmTextInput::SetMaxLength(int length)
+{
+    maxLength_ = length;
+    showLength();
+}
+
+void TfmTextInput::showLength()
+{
+    const int length = fieldLength(mFieldText->toPlainText());
+    lLength->setText(maxLength_ > 0 ? QStringLiteral("%1 of %2 characters").arg(length).arg(maxLength_)
+                                    : QStringLiteral("%1 characters").arg(length));
 }
 
 void TfmTextInput::chkbWordWrapClick()

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -26,7 +27,7 @@ public:
     QString Text() const;
     // Shows the field's text whole, whatever the length limit.
     void SetText(const QString &text);
-    void SetMaxLength(int length) { maxLength_ = length; }
+    void SetMaxLength(int length);
     int MaxLength() const { return maxLength_; }
     // Length as the field counts it: a line break is CR LF.
     static int fieldLength(const QString &plainText);
@@ -37,11 +38,14 @@ public:
     QFrame *BottomPanel;
     QPushButton *btOK;
     QPushButton *btCancel;
+    // "n of K characters": how much of the field's size the text uses.
+    QLabel *lLength;
 
     void chkbWordWrapClick();
 
 private:
     void enforceMaxLength(int position, int added);
+    void showLength();
 
     int maxLength_ = 0;
     bool enforcing_ = false;

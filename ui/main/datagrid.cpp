@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <utility>
+
 namespace zem {
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDelegate(this)), commands_(new GridCommands(this))
@@ -35,6 +37,9 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
     connect(delegate_, &GridDelegate::ellipsisClicked, this, &DataGrid::editButtonClicked);
     connect(delegate_, &GridDelegate::cellPainted, this, &DataGrid::drawColumnCell);
+    connect(delegate_, &GridDelegate::valueRefused, this, [this](const QString &message) {
+        if (prompter_) prompter_->message(this, Prompter::Icon::Information, applicationTitle(), message, QMessageBox::Ok);
+    });
     connect(commands_, &GridCommands::errorRaised, this, &DataGrid::errorRaised);
 }
 
@@ -130,6 +135,18 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return model_->rowCount() > rows ? model_->index(t->RecNo(), 0) : current;
 }
 
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    // A click elsewhere does not take away a cell editor's text that its cell cannot store.
+    refusedPress_ = state() == QAbstractItemView::EditingState && delegate_->keepRefusedEditor();
+    if (!refusedPress_) QTableView::mousePressEvent(event);
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!std::exchange(refusedPress_, false)) QTableView::mouseReleaseEvent(event);
+}
+
 void DataGrid::deleteRecord()
 {
     MemTable *t = table();
@@ -171,7 +188,6 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
     if (!editor || event->type() != QEvent::KeyPress || editor->parentWidget() != viewport())
         return QTableView::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
     // Ctrl+0 in a cell's editor makes the cell null, as it does on the grid: the typed
     // text is dropped first, so it cannot overwrite the null again.
     if (isNullCellKey(*key)) {
@@ -182,11 +198,7 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
     }
     // Keys that move between records or change them act on the grid, after what was typed
     // has been stored.
-    const bool recordKey = (modifiers == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
-                                                            key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown ||
-                                                            key->key() == Qt::Key_Insert)) ||
-                           (modifiers == Qt::ControlModifier && key->key() == Qt::Key_Delete);
-    if (recordKey) {
+    if (isRecordKey(*key)) {
         emit commitData(editor);
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
         setFocus();

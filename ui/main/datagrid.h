@@ -65,6 +65,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool run(const std::function<void()> &action);
@@ -81,6 +83,7 @@ private:
     Prompter *prompter_ = nullptr;
     bool following_ = false;
     bool movingSection_ = false;
+    bool refusedPress_ = false; // a click that did not leave a cell's editor, up to its release
 };
 
 } // namespace zem

@@ -1,10 +1,13 @@
 #include "gridcommands.h"
 
 #include "commandguard.h"
+#include "copiedcells.h"
 #include "datagrid.h"
 #include "cellsearch.h"
+#include "fieldtext.h"
 #include "findbar.h"
 #include "memtable.h"
+#include "pasteblock.h"
 #include "prompter.h"
 #include "recordhistory.h"
 #include "tablemodel.h"
@@ -104,21 +107,6 @@ CellRange GridCommands::selectedRange() const
     return range;
 }
 
-CellBlock GridCommands::blockTexts(const CellRange &range) const
-{
-    CellBlock block;
-    MemTable *t = grid_->table();
-    if (!t || !t->Active() || range.isEmpty()) return block;
-    block.reserve(static_cast<std::size_t>(range.rows()));
-    for (int row = range.top; row <= range.bottom && row < t->ViewRowCount(); ++row) {
-        const ScopedDisplayRow shown(*t, row);
-        QStringList cells;
-        for (int column = range.left; column <= range.right && column < t->FieldCount(); ++column) cells << t->Fields(column).Text();
-        block.push_back(std::move(cells));
-    }
-    return block;
-}
-
 void GridCommands::undo()
 {
     if (history_) run([this] { history_->undo(); });
@@ -132,7 +120,13 @@ void GridCommands::redo()
 void GridCommands::copy()
 {
     if (!hasCells()) return;
-    run([this] { QApplication::clipboard()->setMimeData(cellBlockMimeData(blockTexts(selectedRange()))); });
+    run([this] {
+        const CellRange range = selectedRange();
+        const CopiedBlock block = copyCells(*grid_->table(), range.top, range.left, range.bottom, range.right);
+        QMimeData *data = cellBlockMimeData(block.texts);
+        data->setData(kCopiedCellsType, block.cells);
+        QApplication::clipboard()->setMimeData(data);
+    });
 }
 
 void GridCommands::cut()
@@ -145,50 +139,79 @@ void GridCommands::cut()
 void GridCommands::paste()
 {
     const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (data && data->hasText()) pasteText(data->text());
+    if (!data) return;
+    // Cells copied in the program come back with their kinds and nulls.
+    if (CopiedCellsReader cells; data->hasFormat(kCopiedCellsType) && cells.read(data->data(kCopiedCellsType))) {
+        const bool oneCell = cells.rows() == 1 && cells.columns() == 1;
+        pasteBlock(PasteBlock(std::move(cells)), oneCell);
+    } else if (data->hasText()) {
+        pasteText(data->text());
+    }
 }
 
 void GridCommands::pasteText(const QString &text)
 {
+    if (text.isEmpty()) return;
+    // Text without a tab or a line break goes into the current cell, as if typed.
+    const bool oneCell = !text.contains(u'\t') && !text.contains(u'\r') && !text.contains(u'\n');
+    pasteBlock(PasteBlock(oneCell ? CellBlock{{text}} : parseTabSeparated(text)), oneCell);
+}
+
+bool GridCommands::acceptPaste(const PasteBlock &block, int row, int column, int columns)
+{
+    const PasteReview review = reviewPaste(block, *grid_->table(), row, column, columns);
+    Prompter *prompter = grid_->prompter();
+    if (review.refused > 0) {
+        if (prompter) prompter->message(grid_, Prompter::Icon::Information, applicationTitle(), refusedPasteMessage(review), QMessageBox::Ok);
+        return false;
+    }
+    if (review.tooLong == 0) return true;
+    return prompter && prompter->choose(grid_, Prompter::Icon::Question, applicationTitle(), longPasteQuestion(review), QString(),
+                                        {cutAnswer(review), QStringLiteral("Cancel")}, 1) == 0;
+}
+
+void GridCommands::pasteBlock(const PasteBlock &block, bool asTyped)
+{
     MemTable *t = grid_->table();
-    if (!t || !t->Active() || t->FieldCount() == 0 || text.isEmpty()) return;
+    if (!t || !t->Active() || t->FieldCount() == 0 || block.rows() == 0) return;
     const QModelIndex current = grid_->currentIndex();
     const int column = current.isValid() ? current.column() : 0;
     int row = current.isValid() ? current.row() : t->RecordCount();
-    if (!text.contains(u'\t') && !text.contains(u'\r') && !text.contains(u'\n')) {
-        // One cell, as if typed: the record posts when it is left.
+    const int width = block.width();
+    const int room = t->FieldCount() - column;
+    const int used = std::min(width, room);
+    // Refused as a whole, or long texts not to be cut: nothing changes.
+    if (!acceptPaste(block, row, column, used)) return;
+    std::vector<PastedCell> cells;
+    const auto writeRow = [&](int r) {
+        block.row(r, cells);
+        for (int c = 0; c < used && c < static_cast<int>(cells.size()); ++c)
+            storePastedCell(t->Fields(column + c), cells[static_cast<std::size_t>(c)]);
+    };
+    if (asTyped) {
+        // The record posts when it is left.
         run([&] {
             t->Edit();
-            t->Fields(column).SetText(text);
+            writeRow(0);
         });
         return;
     }
-    const CellBlock block = parseTabSeparated(text);
-    if (block.empty()) return;
-    qsizetype width = 0;
-    for (const QStringList &cells : block) width = std::max(width, cells.size());
-    const int room = t->FieldCount() - column;
-    const int used = static_cast<int>(std::min<qsizetype>(width, room));
-    const auto writeRow = [&](const QStringList &cells) {
-        for (int c = 0; c < used && c < cells.size(); ++c) t->Fields(column + c).SetText(cells[c]);
-    };
     if (history_) history_->stack().beginMacro(QStringLiteral("Paste"));
     const bool done = run([&] {
-        std::size_t first = 0;
+        int first = 0;
         if (t->State() == DataSetState::dsInsert) {
             // The record being inserted takes the first row, where it stands.
-            writeRow(block.front());
+            writeRow(0);
             t->Post();
             row = t->RecNo() + 1;
             first = 1;
         }
-        if (first < block.size())
-            t->WriteRows(row, static_cast<int>(block.size() - first), [&](int i) { writeRow(block[first + static_cast<std::size_t>(i)]); });
+        if (first < block.rows()) t->WriteRows(row, block.rows() - first, [&](int i) { writeRow(first + i); });
     });
     if (history_) history_->stack().endMacro();
     if (!done) return;
     grid_->setCurrentIndex(grid_->model()->index(t->RecNo(), column));
-    if (t->IndexName().isEmpty()) selectRange({row, column, row + static_cast<int>(block.size()) - 1, column + used - 1});
+    if (t->IndexName().isEmpty()) selectRange({row, column, row + block.rows() - 1, column + used - 1});
     if (width > room && grid_->prompter())
         grid_->prompter()->message(grid_, Prompter::Icon::Information, applicationTitle(),
                                    QStringLiteral("Only %1 of the %2 pasted columns fit from this column on; %3 left out.")
@@ -220,7 +243,7 @@ void GridCommands::fillRange(const CellRange &range, bool makeNull)
             t->Edit();
             Field &field = t->Fields(range.left);
             if (makeNull) field.Clear();
-            else field.SetText(QString());
+            else storeTypedText(field, QString()); // null in a number or truth cell, empty in a text
         });
         return;
     }
@@ -230,7 +253,7 @@ void GridCommands::fillRange(const CellRange &range, bool makeNull)
         t->WriteRows(range.top, rows, [&](int) {
             for (int c = range.left; c <= range.right; ++c) {
                 if (makeNull) t->Fields(c).Clear();
-                else t->Fields(c).SetText(QString());
+                else storeTypedText(t->Fields(c), QString());
             }
         });
     });

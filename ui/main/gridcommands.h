@@ -14,6 +14,7 @@ namespace zem {
 
 class DataGrid;
 class FindBar;
+class PasteBlock;
 class RecordHistory;
 
 // A rectangle of cells in view rows and columns.
@@ -59,8 +60,6 @@ public:
 
     // The selected rectangle, or the current cell when nothing is selected.
     CellRange selectedRange() const;
-    // The cells' texts as the grid's text hooks give them (nulls empty).
-    CellBlock blockTexts(const CellRange &range) const;
 
     void undo();
     void redo();
@@ -83,6 +82,12 @@ private:
     QAction *makeAction(const char *name, const QString &text, const QList<QKeySequence> &keys, void (GridCommands::*handler)());
     bool run(const std::function<void()> &action);
     void showContextMenu(const QPoint &position);
+    // Pastes from the current cell right and down, appending records past the last; as
+    // typed (the record left unposted) for one cell. A block holding a value a cell cannot
+    // take is refused as a whole, and texts longer than their columns are cut only after
+    // the user agreed.
+    void pasteBlock(const PasteBlock &block, bool asTyped);
+    bool acceptPaste(const PasteBlock &block, int row, int column, int columns);
     // Writes a text into each cell of the range, or makes each null, as one step.
     void fillRange(const CellRange &range, bool makeNull);
     void selectRange(const CellRange &range);

@@ -1,6 +1,9 @@
 #include "griddelegate.h"
 
+#include "cellentry.h"
 #include "field.h"
+#include "numberfit.h"
+#include "numbertext.h"
 #include "tablemodel.h"
 #include "textshaping.h"
 
@@ -11,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
 
 namespace zem {
 
@@ -61,7 +65,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (editor && parent) editor->installEventFilter(parent->parent()); // keys such as Ctrl+0 reach the grid's handler
     auto *line = qobject_cast<QLineEdit *>(editor);
     if (!line) return editor;
-    if (const int maxLength = index.data(TableModel::MaxLengthRole).toInt(); maxLength > 0) line->setMaxLength(maxLength);
+    prepareCellEditor(line, index);
+    openEditor_ = line;
     if (index.data(TableModel::EllipsisRole).toBool()) {
         QAction *button = line->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
         button->setObjectName(QStringLiteral("ellipsisButton"));
@@ -83,6 +88,38 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
         unshapedFont_.setStyleStrategy(QFont::PreferNoShaping);
     }
     option->font = unshapedFont_;
+    option->text = fittedText(*option, index);
+}
+
+QString GridDelegate::fittedText(const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const auto kind = static_cast<FieldType>(index.data(TableModel::KindRole).toInt());
+    if ((kind != FieldType::ftFloat && kind != FieldType::ftInteger) || option.text.isEmpty() || option.rect.width() <= 0)
+        return option.text;
+    // The room the style leaves for the text, inside the margins it elides to.
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, option.widget).width() - 2 * margin;
+    const QFontMetrics metrics(option.font);
+    if (metrics.horizontalAdvance(option.text) <= room) return option.text;
+    const auto value = parseDecimal(option.text);
+    if (!value) return option.text;
+    return fitNumberText(*value, [&](const QString &text) { return metrics.horizontalAdvance(text) <= room; });
+}
+
+bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                             const QModelIndex &index)
+{
+    // A number shown rounded to fit tells its whole value on hovering.
+    if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        if (const QString whole = index.data(Qt::DisplayRole).toString(); shown.text != whole) {
+            QToolTip::showText(event->globalPos(), whole, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
@@ -90,7 +127,49 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     // An editor opened and left untouched stores nothing: a null stays null and a value
     // keeps its exact form.
     if (const auto *line = qobject_cast<const QLineEdit *>(editor); line && !line->isModified()) return;
+    // Left by a way that cannot be held up (the grid moved to another record, say): the
+    // cell keeps its value, and the user hears why once the move is done.
+    if (const QString refusal = cellEditorRefusal(editor); !refusal.isEmpty()) {
+        auto *self = const_cast<GridDelegate *>(this); // setModelData is const, the signal is not
+        QMetaObject::invokeMethod(self, [self, refusal] { emit self->valueRefused(refusal); }, Qt::QueuedConnection);
+        return;
+    }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool GridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(object);
+    const bool leaving = event->type() == QEvent::FocusOut ||
+                         (event->type() == QEvent::KeyPress && leavesCellEditor(*static_cast<QKeyEvent *>(event)));
+    if (editor && leaving) {
+        if (const QString refusal = cellEditorRefusal(editor); !refusal.isEmpty()) {
+            // Losing the focus (to the message, another window) keeps the editor open with
+            // its text; the base class would store it and close the editor.
+            if (event->type() == QEvent::FocusOut) return false;
+            refuse(editor, refusal);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool GridDelegate::keepRefusedEditor()
+{
+    if (!openEditor_ || !openEditor_->isVisible()) return false;
+    const QString refusal = cellEditorRefusal(openEditor_);
+    if (refusal.isEmpty()) return false;
+    refuse(openEditor_, refusal);
+    return true;
+}
+
+void GridDelegate::refuse(QWidget *editor, const QString &message)
+{
+    const QPointer<QWidget> guard(editor);
+    emit valueRefused(message);
+    if (!guard) return;
+    guard->setFocus();
+    if (auto *line = qobject_cast<QLineEdit *>(guard.data())) line->selectAll();
 }
 
 bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -28,4 +28,18 @@ bool isNullCellKey(const QKeyEvent &event, QStringView platformName)
 
 bool isNullCellKey(const QKeyEvent &event) { return isNullCellKey(event, QGuiApplication::platformName()); }
 
+bool isRecordKey(const QKeyEvent &event)
+{
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Insert: return modifiers == Qt::NoModifier;
+    case Qt::Key_Delete: return modifiers == Qt::ControlModifier;
+    default: return false;
+    }
+}
+
 } // namespace zem

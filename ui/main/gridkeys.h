@@ -12,4 +12,8 @@ namespace zem {
 bool isNullCellKey(const QKeyEvent &event);
 bool isNullCellKey(const QKeyEvent &event, QStringView platformName);
 
+// Keys that move between records or change them: in a cell's editor they store what was
+// typed, then act on the grid.
+bool isRecordKey(const QKeyEvent &event);
+
 } // namespace zem

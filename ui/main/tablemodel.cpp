@@ -127,6 +127,10 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
         default: return aligned(Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
+    if (role == KindRole) {
+        const Field *f = field(index.column());
+        return f ? QVariant(static_cast<int>(f->DataType())) : QVariant();
+    }
     if (role == MaxLengthRole) {
         const Field *f = field(index.column());
         return f && f->DataType() == FieldType::ftWideString ? f->Size() : 0;

@@ -21,6 +21,7 @@ public:
     static constexpr int NullRole = Qt::UserRole + 1;     // bool: the cell is null
     static constexpr int EllipsisRole = Qt::UserRole + 2; // bool: the column has the long-text button
     static constexpr int MaxLengthRole = Qt::UserRole + 3; // int: a text column's size, 0 for no limit
+    static constexpr int KindRole = Qt::UserRole + 4;      // int: the column's FieldType
     // Display text is cut to this many characters and to its first line: painting costs
     // the same whatever a cell holds. Editors read the whole text (EditRole).
     static constexpr int kDisplayLimit = 2000;
