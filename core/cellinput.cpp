@@ -4,7 +4,6 @@
 #include "numbertext.h"
 
 #include <array>
-#include <cmath>
 #include <string>
 
 namespace zem {

@@ -6,7 +6,6 @@
 #include <QStringView>
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace zem {

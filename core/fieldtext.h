@@ -3,7 +3,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <string_view>
 
 namespace zem {
