@@ -187,7 +187,9 @@ int main(int argc, char *argv[])
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             if (c > 0) block += u'\t';
-            block += QString::number(r * 7 + c);
+            // Values every column takes: a paste a cell refuses changes nothing.
+            if (c < table.FieldCount() && table.Fields(c).DataType() == zem::FieldType::ftBoolean) block += (r + c) % 2 ? QStringLiteral("true") : QStringLiteral("false");
+            else block += QString::number(r * 7 + c);
         }
         block += QStringLiteral("\r\n");
     }
@@ -202,5 +204,11 @@ int main(int argc, char *argv[])
     const double undone = ms(t);
     paint(form);
     std::printf("undo the paste                   %9.1f ms (to painted grid %.1f ms)\n", undone, ms(t));
+
+    // Every record copied: the texts for other programs and the cells with their kinds.
+    form.dbgZEM->selectAll();
+    t.restart();
+    commands.copy();
+    std::printf("copy all %d records               %9.1f ms\n", table.RecordCount(), ms(t));
     return 0;
 }
