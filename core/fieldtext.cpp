@@ -34,20 +34,24 @@ bool equalsAsciiIgnoringCase(std::string_view text, std::string_view lower)
 
 } // namespace
 
-QString displayText(const Field &field)
+QString FieldGetText(const Field &field, RowRef row)
 {
-    if (field.IsNull()) return {};
+    if (field.isNull(row)) return {};
+    const CellBuffer value = field.value(row);
     switch (field.DataType()) {
-    case FieldType::ftBoolean: return field.AsBoolean() ? kTrueText : kFalseText;
-    case FieldType::ftFloat: return formatNumberText(field.AsFloat());
-    default: return field.AsString();
+    case FieldType::ftBoolean: return value.truth ? kTrueText : kFalseText;
+    case FieldType::ftFloat: return formatNumberText(value.number);
+    case FieldType::ftInteger: return QString::number(value.integer);
+    default: return value.text;
     }
 }
 
-QString displayPrefix(const Field &field, int limit)
+QString displayText(const Field &field) { return FieldGetText(field, field.currentRow()); }
+
+QString displayPrefix(const Field &field, RowRef row, int limit)
 {
     bool truncated = false;
-    QString text = field.AsStringPrefix(limit, &truncated);
+    QString text = field.stringPrefix(row, limit, &truncated);
     const auto lineEnd = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
         return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
     });
@@ -58,6 +62,8 @@ QString displayPrefix(const Field &field, int limit)
     if (truncated) text += QChar(0x2026);
     return text;
 }
+
+QString displayPrefix(const Field &field, int limit) { return displayPrefix(field, field.currentRow(), limit); }
 
 bool truthFromText(const QString &text)
 {
@@ -130,6 +136,8 @@ std::string_view truthToText(bool value) { return value ? "true" : "false"; }
 std::string integerToText(std::int32_t value) { return std::to_string(value); }
 
 } // namespace convert
+
+void FieldSetText(Field &field, const QString &text) { storeTypedText(field, text); }
 
 void storeTypedText(Field &field, const QString &text)
 {

@@ -9,22 +9,28 @@
 namespace zem {
 
 class Field;
+struct RowRef;
 
 // How cells read and take text in the editor, and how a value changes kind when a table
 // is rebuilt. Shared by the grid, the rebuild and the command-line tool.
 
 // The text a cell shows: truth values "true"/"false", numbers in the number text, nulls
-// empty, texts as stored.
+// empty, texts as stored. Reads the given record without moving the cursor.
+QString FieldGetText(const Field &field, RowRef row);
+// The same for the current record.
 QString displayText(const Field &field);
 
 // The first line of a text cell, at most limit characters, with "…" where anything was
 // left out.
+QString displayPrefix(const Field &field, RowRef row, int limit);
 QString displayPrefix(const Field &field, int limit);
 
 // Stores typed text: a truth value is false for "false", "f", "0" or empty (any case) and
 // true otherwise; a number is the decimal number with a point (blanks around it allowed)
 // or 0; a text is stored cut to the field's size; a whole number is left as it is.
 void storeTypedText(Field &field, const QString &text);
+// Text typed into a cell of the grid, stored in the record being edited.
+void FieldSetText(Field &field, const QString &text);
 
 // Text as a truth value, as typed text and converted text read it.
 bool truthFromText(const QString &text);

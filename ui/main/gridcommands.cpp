@@ -3,6 +3,7 @@
 #include "commandguard.h"
 #include "datagrid.h"
 #include "cellsearch.h"
+#include "fieldtext.h"
 #include "findbar.h"
 #include "memtable.h"
 #include "prompter.h"
@@ -111,9 +112,10 @@ CellBlock GridCommands::blockTexts(const CellRange &range) const
     if (!t || !t->Active() || range.isEmpty()) return block;
     block.reserve(static_cast<std::size_t>(range.rows()));
     for (int row = range.top; row <= range.bottom && row < t->ViewRowCount(); ++row) {
-        const ScopedDisplayRow shown(*t, row);
+        const RowRef shown = t->rowAt(row);
         QStringList cells;
-        for (int column = range.left; column <= range.right && column < t->FieldCount(); ++column) cells << t->Fields(column).Text();
+        for (int column = range.left; column <= range.right && column < t->FieldCount(); ++column)
+            cells << FieldGetText(t->Fields(column), shown);
         block.push_back(std::move(cells));
     }
     return block;
@@ -159,7 +161,7 @@ void GridCommands::pasteText(const QString &text)
         // One cell, as if typed: the record posts when it is left.
         run([&] {
             t->Edit();
-            t->Fields(column).SetText(text);
+            FieldSetText(t->Fields(column), text);
         });
         return;
     }
@@ -170,7 +172,7 @@ void GridCommands::pasteText(const QString &text)
     const int room = t->FieldCount() - column;
     const int used = static_cast<int>(std::min<qsizetype>(width, room));
     const auto writeRow = [&](const QStringList &cells) {
-        for (int c = 0; c < used && c < cells.size(); ++c) t->Fields(column + c).SetText(cells[c]);
+        for (int c = 0; c < used && c < cells.size(); ++c) FieldSetText(t->Fields(column + c), cells[c]);
     };
     if (history_) history_->stack().beginMacro(QStringLiteral("Paste"));
     const bool done = run([&] {
@@ -220,7 +222,7 @@ void GridCommands::fillRange(const CellRange &range, bool makeNull)
             t->Edit();
             Field &field = t->Fields(range.left);
             if (makeNull) field.Clear();
-            else field.SetText(QString());
+            else FieldSetText(field, QString());
         });
         return;
     }
@@ -230,7 +232,7 @@ void GridCommands::fillRange(const CellRange &range, bool makeNull)
         t->WriteRows(range.top, rows, [&](int) {
             for (int c = range.left; c <= range.right; ++c) {
                 if (makeNull) t->Fields(c).Clear();
-                else t->Fields(c).SetText(QString());
+                else FieldSetText(t->Fields(c), QString());
             }
         });
     });

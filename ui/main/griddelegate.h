@@ -5,8 +5,8 @@
 
 namespace zem {
 
-// Draws the ellipsis button on the current cell of text columns and gives their editor
-// the same button; what a cell needs comes from the model's roles.
+// Marks null cells, draws the ellipsis button on the current cell of text columns and gives
+// their editor the same button; what a cell needs comes from the model's roles.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -25,8 +25,6 @@ public:
 
 signals:
     void ellipsisClicked(QWidget *editor);
-    // After a cell is painted, for the grid's owner to paint on top.
-    void cellPainted(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
 
 private:
     // The view's font and its twin that skips the shaper, made once per font change.
@@ -34,6 +32,8 @@ private:
     mutable QFont unshapedFont_;
 
     static bool showsButton(const QStyleOptionViewItem &option, const QModelIndex &index);
+    // Null cells are marked grey, except the one being typed into.
+    static void drawNullMark(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
 };
 
 } // namespace zem
