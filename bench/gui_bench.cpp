@@ -10,6 +10,7 @@
 #include "recordhistory.h"
 #include "csvwriter.h"
 #include "mainform.h"
+#include "tabledocument.h"
 #include "memtable.h"
 #include "prompter.h"
 #include "startup.h"
@@ -92,7 +93,7 @@ int main(int argc, char *argv[])
     form.actOpen->trigger();
     paint(form);
     std::printf("open: command to painted grid   %9.1f ms\n", ms(t));
-    zem::MemTable &table = *form.CurrentTable;
+    zem::MemTable &table = *form.document().CurrentTable();
     std::printf("records                          %9d\n", table.RecordCount());
     std::printf("peak memory holding the table    %9.1f MB\n", peakMegabytes());
 

@@ -50,15 +50,7 @@ std::optional<bool> Field::parseTruthText(const QString &text)
     throw ZemError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
 }
 
-std::uint32_t Field::currentSlot() const
-{
-    return table_->readSlot();
-}
-
-const CellBuffer *Field::activeBuffer() const
-{
-    return table_->readsBuffer() ? &buffer_ : nullptr;
-}
+RowRef Field::currentRow() const { return table_->currentRow(); }
 
 CellBuffer &Field::writableBuffer()
 {
@@ -69,11 +61,7 @@ CellBuffer &Field::writableBuffer()
     return buffer_;
 }
 
-bool Field::IsNull() const
-{
-    if (const CellBuffer *b = activeBuffer()) return b->null;
-    return isNullAt(currentSlot());
-}
+bool Field::IsNull() const { return isNull(currentRow()); }
 
 void Field::Clear()
 {
@@ -104,16 +92,15 @@ QString Field::stringAt(std::uint32_t slot) const
     }
 }
 
-QString Field::AsStringPrefix(int maxUnits, bool *truncated) const
+QString Field::stringPrefix(RowRef row, int maxUnits, bool *truncated) const
 {
     QString text;
     bool bytesCut = false;
-    if (const CellBuffer *b = activeBuffer(); b || type_ != FieldType::ftWideString) {
-        text = AsString();
+    if (row.buffer || type_ != FieldType::ftWideString) {
+        text = string(row);
     } else {
-        const std::uint32_t slot = currentSlot();
-        if (isNullAt(slot)) return {};
-        std::string_view bytes = table_->pool().view(TextRef::unpack(data_.cells[slot]));
+        if (isNullAt(row.slot)) return {};
+        std::string_view bytes = table_->pool().view(TextRef::unpack(data_.cells[row.slot]));
         // A code unit takes at most three bytes (a pair, four for two units): more bytes
         // than that cannot be needed. Step back to the start of a character.
         const auto limit = static_cast<std::size_t>(maxUnits) * 3 + 4;
@@ -129,18 +116,13 @@ QString Field::AsStringPrefix(int maxUnits, bool *truncated) const
     return cutToSize(text, maxUnits);
 }
 
-
-QString Field::AsString() const
-{
-    if (const CellBuffer *b = activeBuffer()) return bufferText(*b);
-    return stringAt(currentSlot());
-}
+QString Field::AsString() const { return string(currentRow()); }
 
 double Field::AsFloat() const
 {
     if (IsNull()) return 0;
     switch (type_) {
-    case FieldType::ftFloat: return activeBuffer() ? buffer_.number : floatAt(currentSlot());
+    case FieldType::ftFloat: return value(currentRow()).number;
     case FieldType::ftInteger: return AsInteger();
     case FieldType::ftBoolean: return AsBoolean() ? 1 : 0;
     default: return parseFloat(AsString());
@@ -151,7 +133,7 @@ std::int32_t Field::AsInteger() const
 {
     if (IsNull()) return 0;
     switch (type_) {
-    case FieldType::ftInteger: return activeBuffer() ? buffer_.integer : integerAt(currentSlot());
+    case FieldType::ftInteger: return value(currentRow()).integer;
     case FieldType::ftFloat: {
         const double v = std::nearbyint(AsFloat());
         if (!(v >= -2147483648.0 && v <= 2147483647.0))
@@ -167,7 +149,7 @@ bool Field::AsBoolean() const
 {
     if (IsNull()) return false;
     switch (type_) {
-    case FieldType::ftBoolean: return activeBuffer() ? buffer_.truth : booleanAt(currentSlot());
+    case FieldType::ftBoolean: return value(currentRow()).truth;
     case FieldType::ftFloat: return AsFloat() != 0;
     case FieldType::ftInteger: return AsInteger() != 0;
     default: return parseTruthText(AsString()).value_or(false);
@@ -229,14 +211,6 @@ void Field::SetAsBoolean(bool value)
     b.null = false;
     b.truth = value;
     table_->bufferChanged();
-}
-
-QString Field::Text() const { return getText_ ? getText_(*this) : AsString(); }
-
-void Field::SetText(const QString &text)
-{
-    if (setText_) setText_(*this, text);
-    else SetAsString(text);
 }
 
 std::string_view Field::textViewAt(std::uint32_t slot) const

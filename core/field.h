@@ -8,7 +8,6 @@
 #include <bit>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -40,14 +39,20 @@ struct CellBuffer
     bool operator==(const CellBuffer &) const = default;
 };
 
-// A field of the table, reading and writing the current record: the edit buffer while the
-// table is in edit or insert state, the stored record otherwise.
+// A record as a reader finds it: the edit buffer of the record being edited or inserted, or
+// a stored slot. MemTable::rowAt gives one for a view row without moving the cursor.
+struct RowRef
+{
+    std::uint32_t slot = 0;
+    bool buffer = false;
+};
+
+// A field of the table. The As... reads and every write act on the current record (the
+// edit buffer while the table is in edit or insert state); the reads that take a RowRef
+// move nothing and are safe from other threads while the table is not being changed.
 class Field
 {
 public:
-    using GetTextHook = std::function<QString(const Field &)>;
-    using SetTextHook = std::function<void(Field &, const QString &)>;
-
     Field(MemTable *table, QString name, FieldType type, int size);
 
     const QString &FieldName() const { return name_; }
@@ -72,16 +77,15 @@ public:
     void SetAsInteger(std::int32_t value);
     void SetAsBoolean(bool value);
 
+    RowRef currentRow() const;
+    // Reads of any record, by a RowRef.
+    bool isNull(RowRef row) const { return row.buffer ? buffer_.null : isNullAt(row.slot); }
+    CellBuffer value(RowRef row) const { return row.buffer ? buffer_ : valueAt(row.slot); }
+    QString string(RowRef row) const { return row.buffer ? bufferText(buffer_) : stringAt(row.slot); }
     // The text's start, at most maxUnits UTF-16 code units and without converting the rest:
     // a view shows a few thousand characters of a text of any length. truncated tells
     // whether anything was left out.
-    QString AsStringPrefix(int maxUnits, bool *truncated) const;
-
-    // Through the get-text and set-text hooks when installed, else AsString.
-    QString Text() const;
-    void SetText(const QString &text);
-    void SetOnGetText(GetTextHook hook) { getText_ = std::move(hook); }
-    void SetOnSetText(SetTextHook hook) { setText_ = std::move(hook); }
+    QString stringPrefix(RowRef row, int maxUnits, bool *truncated) const;
 
     // Stored values by slot, without the cursor; the views and the writer read these.
     bool isNullAt(std::uint32_t slot) const { return data_.nulls[slot] != 0; }
@@ -108,11 +112,9 @@ private:
     friend class MemTable;
 
     CellBuffer &writableBuffer();
-    const CellBuffer *activeBuffer() const;
     QString bufferText(const CellBuffer &b) const;
     void loadBuffer(std::uint32_t slot);
     void storeBuffer(std::uint32_t slot, TextPool &pool);
-    std::uint32_t currentSlot() const;
 
     MemTable *table_;
     QString name_;
@@ -122,8 +124,6 @@ private:
     int ordinal_ = 0;
     ColumnData data_;
     CellBuffer buffer_;
-    GetTextHook getText_;
-    SetTextHook setText_;
 };
 
 } // namespace zem

@@ -18,20 +18,24 @@ const QString kFalseText = QStringLiteral("false");
 
 } // namespace
 
-QString displayText(const Field &field)
+QString FieldGetText(const Field &field, RowRef row)
 {
-    if (field.IsNull()) return {};
+    if (field.isNull(row)) return {};
+    const CellBuffer value = field.value(row);
     switch (field.DataType()) {
-    case FieldType::ftBoolean: return field.AsBoolean() ? kTrueText : kFalseText;
-    case FieldType::ftFloat: return formatNumberText(field.AsFloat());
-    default: return field.AsString();
+    case FieldType::ftBoolean: return value.truth ? kTrueText : kFalseText;
+    case FieldType::ftFloat: return formatNumberText(value.number);
+    case FieldType::ftInteger: return QString::number(value.integer);
+    default: return value.text;
     }
 }
 
-QString displayPrefix(const Field &field, int limit)
+QString displayText(const Field &field) { return FieldGetText(field, field.currentRow()); }
+
+QString displayPrefix(const Field &field, RowRef row, int limit)
 {
     bool truncated = false;
-    QString text = field.AsStringPrefix(limit, &truncated);
+    QString text = field.stringPrefix(row, limit, &truncated);
     const auto lineEnd = std::find_if(text.cbegin(), text.cend(), [](QChar c) {
         return c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
     });
@@ -42,6 +46,8 @@ QString displayPrefix(const Field &field, int limit)
     if (truncated) text += QChar(0x2026);
     return text;
 }
+
+QString displayPrefix(const Field &field, int limit) { return displayPrefix(field, field.currentRow(), limit); }
 
 QString exampleText(const QString &text)
 {
@@ -76,6 +82,8 @@ std::string_view truthToText(bool value) { return value ? "true" : "false"; }
 std::string integerToText(std::int32_t value) { return std::to_string(value); }
 
 } // namespace convert
+
+void FieldSetText(Field &field, const QString &text) { storeTypedText(field, text); }
 
 void storeTypedText(Field &field, const QString &text)
 {

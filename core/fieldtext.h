@@ -9,16 +9,20 @@
 namespace zem {
 
 class Field;
+struct RowRef;
 
 // How cells read and take text in the editor, and how a value changes kind when a table
 // is rebuilt. Shared by the grid, the rebuild and the command-line tool.
 
 // The text a cell shows: truth values "true"/"false", numbers in the number text, nulls
-// empty, texts as stored.
+// empty, texts as stored. Reads the given record without moving the cursor.
+QString FieldGetText(const Field &field, RowRef row);
+// The same for the current record.
 QString displayText(const Field &field);
 
 // The first line of a text cell, at most limit characters, with "…" where anything was
 // left out.
+QString displayPrefix(const Field &field, RowRef row, int limit);
 QString displayPrefix(const Field &field, int limit);
 
 // Stores typed or pasted text by the field's kind (readCellInput): an empty text makes a
@@ -26,6 +30,8 @@ QString displayPrefix(const Field &field, int limit);
 // with refusalMessage and leaves the cell as it was, so a typo never overwrites a value.
 // A text is stored cut to the field's size; callers say so first (exceedsSize).
 void storeTypedText(Field &field, const QString &text);
+// Text typed into a cell of the grid, stored in the record being edited.
+void FieldSetText(Field &field, const QString &text);
 
 // A value as a message quotes it: its first 40 characters on one line, "…" when cut.
 QString exampleText(const QString &text);

@@ -87,19 +87,15 @@ void MemTable::Close()
 
 int MemTable::RecordCount() const { return static_cast<int>(own_.size()); }
 
-bool MemTable::readsBuffer() const
-{
-    if (state_ != DataSetState::dsEdit && state_ != DataSetState::dsInsert) return false;
-    return displayRow_ < 0 || displayRow_ == cursor_;
-}
-
-std::uint32_t MemTable::readSlot() const
+RowRef MemTable::rowAt(int viewRow) const
 {
     checkActive();
-    int row = displayRow_ < 0 ? cursor_ : displayRow_;
-    if (state_ == DataSetState::dsInsert && displayRow_ >= 0 && row > cursor_) --row;
-    if (row < 0 || row >= RecordCount()) throw ZemError(QStringLiteral("The table has no current record"));
-    return order()[static_cast<std::size_t>(row)];
+    const bool editing = state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert;
+    if (editing && viewRow == cursor_) return {0, true};
+    // Rows below a record being inserted show the records one place further up.
+    const int position = state_ == DataSetState::dsInsert && viewRow > cursor_ ? viewRow - 1 : viewRow;
+    if (position < 0 || position >= RecordCount()) throw ZemError(QStringLiteral("The table has no current record"));
+    return {order()[static_cast<std::size_t>(position)], false};
 }
 
 int MemTable::ownPositionOf(std::uint32_t slot) const

@@ -114,11 +114,11 @@ public:
 
     // Rows a view shows: the records plus the one being inserted, at RecNo().
     int ViewRowCount() const { return RecordCount() + (state_ == DataSetState::dsInsert ? 1 : 0); }
-    // Makes the fields read the given view row instead of the current record, the way a
-    // grid paints every visible row; -1 returns to the current record. Writes still go to
-    // the current record. Use ScopedDisplayRow.
-    void SetDisplayRow(int row) { displayRow_ = row; }
-    int DisplayRow() const { return displayRow_; }
+    // Where a view row's values are read, without moving the cursor: the record being
+    // edited or inserted answers from its edit buffer. Throws for a row that is not there.
+    RowRef rowAt(int viewRow) const;
+    // The current record's, as the fields' own reads use it.
+    RowRef currentRow() const { return rowAt(cursor_); }
 
     // Replaces all records at once with loaded columns, one per field in field order; the
     // pool holds their texts. The table must have been created with matching fields.
@@ -184,8 +184,6 @@ private:
     std::uint32_t newSlot();
     void compactPool();
     void markModified() { modified_ = true; }
-    bool readsBuffer() const;
-    std::uint32_t readSlot() const;
     int ownPositionOf(std::uint32_t slot) const;
     // Brings the own-order places up to date from an own position on, after an insert or a
     // removal there.
@@ -225,23 +223,9 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     bool modified_ = false;
-    int displayRow_ = -1;
     ChangeLog changeLog_;
     bool replaying_ = false; // applying a logged change: it is not logged again
     bool writingRows_ = false;
-};
-
-class ScopedDisplayRow
-{
-public:
-    ScopedDisplayRow(MemTable &table, int row) : table_(table), previous_(table.DisplayRow()) { table.SetDisplayRow(row); }
-    ~ScopedDisplayRow() { table_.SetDisplayRow(previous_); }
-    ScopedDisplayRow(const ScopedDisplayRow &) = delete;
-    ScopedDisplayRow &operator=(const ScopedDisplayRow &) = delete;
-
-private:
-    MemTable &table_;
-    int previous_;
 };
 
 } // namespace zem

@@ -1,4 +1,5 @@
 #include "memtable.h"
+#include "fieldtext.h"
 #include "tablehelpers.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST_F(RecordHistoryTest, WritingRowsAppendsPastTheEndAndIsOneStep)
     log.clear();
     const QStringList typed{"z", "c", "d"};
     // From the second shown row ("b"): it is overwritten, two records are appended.
-    t.WriteRows(1, 3, [&](int i) { t.Fields(0).SetText(typed[i]); });
+    t.WriteRows(1, 3, [&](int i) { FieldSetText(t.Fields(0), typed[i]); });
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(columnTexts(t, 0), (QStringList{"a", "c", "d", "z"}));
     EXPECT_EQ(t.RecNo(), 3); // the first written record, in its sorted place

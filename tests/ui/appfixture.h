@@ -3,6 +3,7 @@
 #include "datagrid.h"
 #include "datamodule.h"
 #include "mainform.h"
+#include "tabledocument.h"
 #include "memtable.h"
 #include "newtabledialog.h"
 #include "scriptedprompter.h"

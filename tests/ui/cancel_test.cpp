@@ -60,7 +60,7 @@ TEST_F(Cancelling, OpenKeepsTheShownDocumentAndItsHistory)
     openFile(other);
     EXPECT_TRUE(grid().isVisible());
     EXPECT_EQ(names(), (QStringList{"edited", "a", "c"}));
-    EXPECT_EQ(form->CurrentFileName, shown);
+    EXPECT_EQ(form->document().CurrentFileName(), shown);
     EXPECT_TRUE(form->windowTitle().startsWith(shown));
     EXPECT_TRUE(form->actSave->isEnabled());
     EXPECT_TRUE(form->cbSort->isEnabled());

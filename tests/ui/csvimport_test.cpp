@@ -58,12 +58,12 @@ TEST_F(CsvImport, TheFileBecomesANewUnsavedTable)
         d.cbEncoding->setCurrentIndex(0);
         emit d.cbEncoding->activated(0);
     });
-    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM1);
+    EXPECT_EQ(form->document().CurrentTable(), windows.dm1->cdsZEM1);
     EXPECT_EQ(grid().model()->headerData(0, Qt::Horizontal).toString(), "Name");
     EXPECT_EQ(cellText(1, 0), "Bo, Jr.");
     EXPECT_EQ(cellText(1, 1), QStringLiteral("K\u00f6ln"));
     EXPECT_EQ(table().Fields(0).Size(), 7 + 16);
-    EXPECT_TRUE(form->CurrentFileName.isEmpty());
+    EXPECT_TRUE(form->document().CurrentFileName().isEmpty());
     EXPECT_EQ(form->windowTitle(), "ZEM Editor 1.5.1");
     EXPECT_FALSE(form->actSave->isEnabled());
     EXPECT_TRUE(form->actSaveAs->isEnabled());
@@ -108,6 +108,6 @@ TEST_F(CsvImport, RefusedFilesLeaveTheShownDocument)
         EXPECT_EQ(prompter->messages().back().text, expected);
         EXPECT_EQ(cellText(0, 0), "kept");
         EXPECT_TRUE(form->actSave->isEnabled());
-        EXPECT_FALSE(form->CurrentFileName.isEmpty());
+        EXPECT_FALSE(form->document().CurrentFileName().isEmpty());
     }
 }

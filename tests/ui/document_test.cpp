@@ -119,7 +119,7 @@ TEST_F(Document, SavingThroughTheQuestionDoesNotNameTheDocument)
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(form->windowTitle(), "ZEM Editor 1.5.1");
     EXPECT_FALSE(saveEnabled());
-    EXPECT_TRUE(form->CurrentFileName.isEmpty());
+    EXPECT_TRUE(form->document().CurrentFileName().isEmpty());
 }
 
 TEST_F(Document, TheChosenEncodingReadsAndWritesTheFile)
@@ -130,7 +130,7 @@ TEST_F(Document, TheChosenEncodingReadsAndWritesTheFile)
     form->cbCoding->setFocus();
     QTest::keyClick(form->cbCoding, Qt::Key_Down); // "ANSI", as a user picks it
     ASSERT_EQ(form->cbCoding->currentText(), "ANSI");
-    EXPECT_EQ(form->CurrentEncoding, TextEncoding::Ansi);
+    EXPECT_EQ(form->document().CurrentEncoding(), TextEncoding::Ansi);
     prompter->answer(QMessageBox::No);
     openFile(path);
     EXPECT_EQ(cellText(0, 0), QStringLiteral("\u00c3\u00a4"));
@@ -145,7 +145,7 @@ TEST_F(Document, TheChosenEncodingReadsAndWritesTheFile)
     openFile(marked);
     EXPECT_EQ(cellText(0, 0), QStringLiteral("\u00e4"));
     EXPECT_EQ(form->cbCoding->currentText(), "UTF8");
-    EXPECT_EQ(form->CurrentEncoding, TextEncoding::Utf8);
+    EXPECT_EQ(form->document().CurrentEncoding(), TextEncoding::Utf8);
     form->actSave->trigger();
     EXPECT_TRUE(readFile(marked).startsWith("\xEF\xBB\xBF/* Zemlar"));
     EXPECT_TRUE(readFile(marked).contains("\"\xC3\xA4\""));
@@ -175,7 +175,7 @@ TEST_F(Document, CancelOnTheQuestionEndsTheCommandWithNothingChanged)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(table().State(), DataSetState::dsEdit);
     EXPECT_EQ(cellText(0, 0), "editedX");
-    EXPECT_EQ(form->CurrentFileName, first);
+    EXPECT_EQ(form->document().CurrentFileName(), first);
     EXPECT_TRUE(readFile(first).contains("\"one\""));
 }
 
@@ -259,7 +259,7 @@ TEST_F(Document, NewWithABadRowKeepsTheShownDocument)
         EXPECT_TRUE(prompter->messages().back().text.contains(c.fragment)) << prompter->messages().back().text.toStdString();
         EXPECT_TRUE(gridShowsTable());
         EXPECT_EQ(cellText(0, 0), "v");
-        EXPECT_EQ(form->CurrentFileName, good);
+        EXPECT_EQ(form->document().CurrentFileName(), good);
     }
 
     // A kind typed as none of the four is text without a length limit, whatever its size
@@ -295,6 +295,22 @@ TEST_F(Document, AFailedSaveShowsTheErrorAndKeepsTheDocument)
     EXPECT_TRUE(form->close());
 }
 
+TEST_F(Document, SavingFromTheLastCellLeavesTheRecordsAsTheyWere)
+{
+    // The grid is hidden while the file is written; the focus leaving it must not walk on
+    // as Tab does, which would append a record past the last.
+    openFile(writeFile("two.zem", "new Array(\"A\",\"B\",\"x\",1,\"y\",2,2);"));
+    grid().setFocus();
+    grid().setCurrentIndex(grid().model()->index(1, 1));
+    ASSERT_TRUE(grid().hasFocus());
+    prompter->answer(dir.filePath("missing-dir/x.zem"));
+    form->actSaveAs->trigger();
+    EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Critical);
+    EXPECT_EQ(table().RecordCount(), 2);
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+    EXPECT_EQ(table().RecNo(), 1);
+}
+
 TEST_F(Document, AnAnsiSaveThatWouldLoseCharactersAsksFirst)
 {
     const QString path = writeFile("greek.zem", "new Array(\"Name\",\"\xCE\xA9mega\",\"plain\",1);");
@@ -312,7 +328,7 @@ TEST_F(Document, AnAnsiSaveThatWouldLoseCharactersAsksFirst)
     EXPECT_EQ(prompter->asked.back().defaultChoice, 1) << "Enter saves in UTF-8, losing nothing";
     EXPECT_EQ(prompter->asked.back().text, QStringLiteral("1 cell holds characters that ANSI cannot store; they will be written "
                                                           "as '?'.\n\nName, record 1: \u03a9mega"));
-    EXPECT_EQ(form->CurrentEncoding, TextEncoding::Ansi);
+    EXPECT_EQ(form->document().CurrentEncoding(), TextEncoding::Ansi);
 
     // In UTF-8 instead: the box switches and the file keeps every character.
     prompter->answer(1);
@@ -362,5 +378,5 @@ TEST_F(Document, AFileNamedAtStartOrDroppedOpensAsOpenDoes)
     prompter->answer(QMessageBox::No);
     EXPECT_TRUE(drop(second));
     EXPECT_EQ(cellText(0, 0), "dropped");
-    EXPECT_EQ(form->CurrentFileName, second);
+    EXPECT_EQ(form->document().CurrentFileName(), second);
 }

@@ -113,7 +113,7 @@ TEST_F(Restructuring, RowButtonsMoveInsertAndDeleteRows)
         EXPECT_EQ(dialog->RowCount(), 4);
         EXPECT_EQ(row(1), QStringList({"Name", "Name", "String", "20"}));
     }, QDialog::Rejected);
-    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM1);
+    EXPECT_EQ(form->document().CurrentTable(), windows.dm1->cdsZEM1);
 }
 
 TEST_F(Restructuring, OkRebuildsIntoTheOtherTableInTheShownOrder)
@@ -130,7 +130,7 @@ TEST_F(Restructuring, OkRebuildsIntoTheOtherTableInTheShownOrder)
         selectCell(1, 3);
         QTest::mouseClick(dialog->sbRowDelete, Qt::LeftButton); // drop Paid
     });
-    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM2);
+    EXPECT_EQ(form->document().CurrentTable(), windows.dm1->cdsZEM2);
     EXPECT_EQ(windows.dm1->dsZEM->DataSet(), windows.dm1->cdsZEM2);
     EXPECT_EQ(grid().FieldCount(), 2);
     EXPECT_EQ(grid().model()->headerData(0, Qt::Horizontal).toString(), "Title");
@@ -147,7 +147,7 @@ TEST_F(Restructuring, OkRebuildsIntoTheOtherTableInTheShownOrder)
 
     // The next one goes back into the first table.
     restructure([] {});
-    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM1);
+    EXPECT_EQ(form->document().CurrentTable(), windows.dm1->cdsZEM1);
     EXPECT_EQ(cellText(0, 1), "x");
 }
 
@@ -158,7 +158,7 @@ TEST_F(Restructuring, ARefusedColumnListLeavesTheDocumentShown)
     restructure([&] { dialog->SetCell(1, 2, "name"); }); // equal to Name ignoring case
     EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Critical);
     EXPECT_EQ(prompter->messages().back().text, "The field name \"name\" is used twice (fields 1 and 2).");
-    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM1);
+    EXPECT_EQ(form->document().CurrentTable(), windows.dm1->cdsZEM1);
     EXPECT_TRUE(grid().isVisible());
     EXPECT_EQ(grid().FieldCount(), 3);
     EXPECT_EQ(table().IndexName(), "PriceIndex");
@@ -175,7 +175,7 @@ TEST_F(Restructuring, ACancelledRebuildLeavesTheDocumentShown)
     restructure([&] { dialog->SetCell(1, 1, "Title"); });
     TaskProgress::setCancelForTesting({});
     EXPECT_TRUE(prompter->messages().empty());
-    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM1);
+    EXPECT_EQ(form->document().CurrentTable(), windows.dm1->cdsZEM1);
     EXPECT_TRUE(grid().isVisible());
     EXPECT_EQ(table().Fields(0).FieldName(), "Name");
     EXPECT_EQ(table().IndexName(), "PriceIndex");
@@ -197,13 +197,13 @@ TEST_F(Restructuring, WhatWouldBeLostIsSaidFirst)
     EXPECT_EQ(prompter->asked.back().choices, QStringList({"Continue", "Cancel"}));
     EXPECT_EQ(prompter->asked.back().text,
               "The new structure loses data:\n\nName: texts cut to 4 characters (Name): 1 value, e.g. \"long name\"");
-    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM1) << "Cancel changes nothing";
+    EXPECT_EQ(form->document().CurrentTable(), windows.dm1->cdsZEM1) << "Cancel changes nothing";
     EXPECT_EQ(cellText(0, 0), "long name");
     prompter->answer([&](QDialog &) { shrink(); return int(QDialog::Accepted); });
     prompter->answer(0); // Continue
     form->actChangeTableStructure->trigger();
     watchModel();
-    EXPECT_EQ(form->CurrentTable, windows.dm1->cdsZEM2);
+    EXPECT_EQ(form->document().CurrentTable(), windows.dm1->cdsZEM2);
     EXPECT_EQ(cellText(0, 0), "long");
     // Nothing lost: no question.
     const auto asked = prompter->asked.size();

@@ -59,7 +59,7 @@ private:
 
 } // namespace
 
-CopiedBlock copyCells(MemTable &table, int top, int left, int bottom, int right)
+CopiedBlock copyCells(const MemTable &table, int top, int left, int bottom, int right)
 {
     CopiedBlock block;
     bottom = std::min(bottom, table.ViewRowCount() - 1);
@@ -72,20 +72,21 @@ CopiedBlock copyCells(MemTable &table, int top, int left, int bottom, int right)
     put<std::uint32_t>(out, static_cast<std::uint32_t>(right - left + 1));
     for (int column = left; column <= right; ++column) put<std::uint8_t>(out, static_cast<std::uint8_t>(table.Fields(column).DataType()));
     for (int row = top; row <= bottom; ++row) {
-        const ScopedDisplayRow shown(table, row);
+        const RowRef shown = table.rowAt(row);
         QStringList texts;
         for (int column = left; column <= right; ++column) {
             const Field &field = table.Fields(column);
-            texts << displayText(field);
-            const bool null = field.IsNull();
+            texts << FieldGetText(field, shown);
+            const bool null = field.isNull(shown);
             put<std::uint8_t>(out, null ? 0 : 1);
             if (null) continue;
             switch (field.DataType()) {
-            case FieldType::ftFloat: put(out, field.AsFloat()); break;
-            case FieldType::ftInteger: put(out, field.AsInteger()); break;
-            case FieldType::ftBoolean: put<std::uint8_t>(out, field.AsBoolean() ? 1 : 0); break;
+            case FieldType::ftFloat: put(out, field.value(shown).number); break;
+            case FieldType::ftInteger: put(out, field.value(shown).integer); break;
+            case FieldType::ftBoolean: put<std::uint8_t>(out, field.value(shown).truth ? 1 : 0); break;
             default: {
-                const QByteArray utf8 = field.AsString().toUtf8();
+                // A text cell's shown text is the whole text.
+                const QByteArray utf8 = texts.last().toUtf8();
                 put<std::uint32_t>(out, static_cast<std::uint32_t>(utf8.size()));
                 out.append(utf8);
             }

@@ -36,7 +36,7 @@ struct CopiedBlock
     CellBlock texts;
     QByteArray cells;
 };
-CopiedBlock copyCells(MemTable &table, int top, int left, int bottom, int right);
+CopiedBlock copyCells(const MemTable &table, int top, int left, int bottom, int right);
 
 // Reads cells of our own clipboard type back, row by row. Bytes that are not such a block
 // (cut short, or made by something else) are refused as a whole.

@@ -36,7 +36,6 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::moveField);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
     connect(delegate_, &GridDelegate::ellipsisClicked, this, &DataGrid::editButtonClicked);
-    connect(delegate_, &GridDelegate::cellPainted, this, &DataGrid::drawColumnCell);
     connect(delegate_, &GridDelegate::valueRefused, this, [this](const QString &message) {
         if (prompter_) prompter_->message(this, Prompter::Icon::Information, applicationTitle(), message, QMessageBox::Ok);
     });
@@ -84,6 +83,15 @@ bool DataGrid::hasEllipsis(int column) const { return model_ && model_->hasEllip
 bool DataGrid::run(const std::function<void()> &action)
 {
     return runReporting(action, [this](const QString &message) { emit errorRaised(message); });
+}
+
+bool DataGrid::focusNextPrevChild(bool next)
+{
+    // Hiding the grid hands the focus on through here, and the view would answer with a Tab
+    // of its own: the cursor would walk on (past the last record, appending one) while
+    // saving hides the grid. The focus stays, so it is back when the grid shows again.
+    if (!isVisible()) return true;
+    return QTableView::focusNextPrevChild(next);
 }
 
 void DataGrid::followTable()

@@ -51,8 +51,6 @@ public:
 signals:
     // A key before the grid handles it (connect directly: the event lives for the call).
     void keyDown(QKeyEvent *event);
-    // After a cell is painted, for the owner's own painting on top.
-    void drawColumnCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
     // The ellipsis button of a text cell.
     void editButtonClick();
     // An error the table raised.
@@ -62,6 +60,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

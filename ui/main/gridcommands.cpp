@@ -243,7 +243,7 @@ void GridCommands::fillRange(const CellRange &range, bool makeNull)
             t->Edit();
             Field &field = t->Fields(range.left);
             if (makeNull) field.Clear();
-            else storeTypedText(field, QString()); // null in a number or truth cell, empty in a text
+            else FieldSetText(field, QString()); // null in a number or truth cell, empty in a text
         });
         return;
     }
@@ -253,7 +253,7 @@ void GridCommands::fillRange(const CellRange &range, bool makeNull)
         t->WriteRows(range.top, rows, [&](int) {
             for (int c = range.left; c <= range.right; ++c) {
                 if (makeNull) t->Fields(c).Clear();
-                else storeTypedText(t->Fields(c), QString());
+                else FieldSetText(t->Fields(c), QString());
             }
         });
     });

@@ -49,7 +49,7 @@ bool GridDelegate::showsButton(const QStyleOptionViewItem &option, const QModelI
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    emit const_cast<GridDelegate *>(this)->cellPainted(painter, option, index); // paint is const, the signal is not
+    drawNullMark(painter, option, index);
     if (showsButton(option, index)) {
         QStyleOptionButton button;
         button.rect = buttonRect(option.rect);
@@ -57,6 +57,17 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
         QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
     }
+}
+
+void GridDelegate::drawNullMark(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (option.state.testFlag(QStyle::State_HasFocus)) return;
+    if (!index.data(TableModel::NullRole).toBool()) return;
+    painter->save();
+    painter->setBrush(QColor(0xC0, 0xC0, 0xC0));
+    painter->setPen(QColor(0xA8, 0xA8, 0xA8));
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
 }
 
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const

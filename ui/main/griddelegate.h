@@ -6,9 +6,10 @@
 
 namespace zem {
 
-// Draws the ellipsis button on the current cell of text columns and gives their editor
-// the same button; what a cell needs comes from the model's roles. A cell's editor is not
-// left while it holds a text its cell cannot take, and numbers show rounded, never cut.
+// Marks null cells, draws the ellipsis button on the current cell of text columns and gives
+// their editor the same button; what a cell needs comes from the model's roles. A cell's
+// editor is not left while it holds a text its cell cannot take, and numbers show rounded,
+// never cut off.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -33,8 +34,6 @@ public:
 
 signals:
     void ellipsisClicked(QWidget *editor);
-    // After a cell is painted, for the grid's owner to paint on top.
-    void cellPainted(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
     // Typed text a cell cannot take, with the message saying why.
     void valueRefused(const QString &message);
 
@@ -49,6 +48,8 @@ private:
     mutable QPointer<QWidget> openEditor_;
 
     static bool showsButton(const QStyleOptionViewItem &option, const QModelIndex &index);
+    // Null cells are marked grey, except the one being typed into.
+    static void drawNullMark(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
     // A number cell's text as it fits the cell's width.
     static QString fittedText(const QStyleOptionViewItem &option, const QModelIndex &index);
     void refuse(QWidget *editor, const QString &message);

@@ -7,6 +7,7 @@
 #include "gridcommands.h"
 #include "prompter.h"
 #include "recordhistory.h"
+#include "tabledocument.h"
 #include "windowplacement.h"
 
 #include <QAction>
@@ -315,10 +316,6 @@ void TMainForm::buildRecordArea()
     connect(dbgZEM, &DataGrid::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
     connect(dbgZEM, &DataGrid::keyDown, this, [this](QKeyEvent *event) { runCommand([this, event] { dbgZEMKeyDown(event); }); });
     connect(dbgZEM, &DataGrid::editButtonClick, this, [this] { runCommand([this] { dbgZEMEditButtonClick(); }); });
-    connect(dbgZEM, &DataGrid::drawColumnCell, this, &TMainForm::dbgZEMDrawColumnCell);
-    history_ = new RecordHistory(this);
-    connect(history_, &RecordHistory::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
-    dbgZEM->commands()->setHistory(history_);
     connect(dbgZEM, &DataGrid::titleClicked, this, [this](int column) { runCommand([this, column] { dbgZEMTitleClick(column); }); });
     sharePrompter();
     middle->addWidget(Panel4);
@@ -334,7 +331,14 @@ void TMainForm::ConnectDataModule(Tdm1 *dm)
 {
     dm_ = dm;
     DBNTable->SetDataSource(dm->dsZEM);
+    document_ = new TableDocument(*dm, this);
+    connect(document_, &TableDocument::tableAboutToBeReplaced, this, &TMainForm::giveUpShownTable);
+    connect(document_, &TableDocument::tableReplaced, this, &TMainForm::BindTable);
+    connect(&document_->history(), &RecordHistory::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
+    dbgZEM->commands()->setHistory(&document_->history());
 }
+
+RecordHistory &TMainForm::history() const { return document_->history(); }
 
 void TMainForm::SetDialogs(TfmNewTable *newTable, TfmEditTable *editTable, TfmTextInput *textInput, TfmCSVExport *csvExport)
 {
@@ -360,12 +364,10 @@ void TMainForm::runCommand(const std::function<void()> &handler) { guarded(*prom
 
 void TMainForm::FormCreate()
 {
-    CurrentFileName.clear();
     ProgramDir = QCoreApplication::applicationDirPath() + u'/';
     setWindowTitle(QLatin1String(kTitle));
     NoSortText = QStringLiteral("[Keine]");
     ResizeLock = false;
-    CurrentEncoding = TextEncoding::Utf8;
     // A point as decimal separator for every number shown, typed, written and read. Our
     // own number text already is locale-free; this covers Qt's default conversions too.
     QLocale point = QLocale::c();

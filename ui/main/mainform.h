@@ -32,6 +32,7 @@ class Field;
 class MemTable;
 class Prompter;
 class RecordHistory;
+class TableDocument;
 class TfmCSVExport;
 class TfmEditTable;
 class TfmNewTable;
@@ -39,7 +40,8 @@ class TfmTextInput;
 class Tdm1;
 
 // The program's one top-level window: menus, tool bar, encoding box, navigator, sort
-// strip, the data grid and the status line, and the document held in the data module.
+// strip, the data grid and the status line. Its handlers ask the user, then call the
+// document.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -56,8 +58,10 @@ public:
     void SetAboutBox(QDialog *aboutBox) { aboutBox_ = aboutBox; }
     void SetPrompter(std::unique_ptr<Prompter> prompter);
     Prompter &prompter() const { return *prompter_; }
+    // What the user is working on; there once the data module is connected.
+    TableDocument &document() const { return *document_; }
     // The undo history of the shown table's records.
-    RecordHistory &history() const { return *history_; }
+    RecordHistory &history() const;
 
     // Controls, by the names the program uses for them.
     QFrame *SpeedBar;
@@ -100,11 +104,8 @@ public:
     QMenu *EditMenu;
     QMenu *HelpMenu;
 
-    // Window state and document state.
+    // Window state.
     bool ResizeLock = false;
-    QString CurrentFileName;
-    MemTable *CurrentTable = nullptr;
-    TextEncoding CurrentEncoding = TextEncoding::Utf8;
     QString NoSortText;
     QString ProgramDir;
 
@@ -119,8 +120,9 @@ public:
     // The document's life.
     bool AskSaveFirst();
     void AttachTable(bool fromFile);
-    // The two halves of AttachTable: hooking the current table up to the grid, the text
-    // hooks, the ellipsis buttons and the sort list; then showing it as the document.
+    // The two halves of AttachTable: hooking the document's table up to the grid, the
+    // ellipsis buttons and the sort list (whenever the document has another table); then
+    // showing it as the document.
     void BindTable();
     void ShowDocument(bool fromFile);
     bool SaveZEM();
@@ -143,9 +145,6 @@ public:
     void actCSVImportExecute();
 
     // Cells of the grid.
-    QString FieldGetText(const Field &field) const;
-    void FieldSetText(Field &field, const QString &text) const;
-    void dbgZEMDrawColumnCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void dbgZEMEditButtonClick();
     void dbgZEMKeyDown(QKeyEvent *event);
 
@@ -194,8 +193,11 @@ private:
     QToolButton *makeToolButton(QWidget *parent, const char *name, QAction *action, const QIcon &icon, const char *hint,
                                 int x);
     void enableDocumentCommands(bool fromFile);
+    void showCaption(bool fromFile);
+    // The encoding box shows the document's encoding.
+    void showEncoding();
     void hideGrid();
-    // Open's step once the file is read: the shown table is given up, nothing acts on it.
+    // The document gives up the shown table: nothing acts on it until another is shown.
     void giveUpShownTable();
     // Gives the grid the data source again, with the ellipsis buttons of the text columns.
     void attachGrid();
@@ -218,7 +220,7 @@ private:
     QDialog *aboutBox_ = nullptr;
     TfmTextInput *textInputDialog_ = nullptr;
     std::unique_ptr<Prompter> prompter_;
-    RecordHistory *history_ = nullptr;
+    TableDocument *document_ = nullptr;
     bool closing_ = false;
     int sortEntry_ = 0; // the sort list's entry the view is sorted by
 };

@@ -1,5 +1,4 @@
-// How the grid shows and stores cells: the text hooks, null cells, Ctrl+0 and the
-// long-text editor.
+// Null cells by Ctrl+0 and the long-text editor of text cells.
 #include "mainform.h"
 
 #include "datagrid.h"
@@ -16,21 +15,6 @@
 #include <QStyleOptionViewItem>
 
 namespace zem {
-
-QString TMainForm::FieldGetText(const Field &field) const { return displayText(field); }
-
-void TMainForm::FieldSetText(Field &field, const QString &text) const { storeTypedText(field, text); }
-
-void TMainForm::dbgZEMDrawColumnCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    if (option.state.testFlag(QStyle::State_HasFocus)) return;
-    if (!index.data(TableModel::NullRole).toBool()) return;
-    painter->save();
-    painter->setBrush(QColor(0xC0, 0xC0, 0xC0));
-    painter->setPen(QColor(0xA8, 0xA8, 0xA8));
-    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-    painter->restore();
-}
 
 void TMainForm::dbgZEMKeyDown(QKeyEvent *event)
 {

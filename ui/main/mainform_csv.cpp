@@ -7,6 +7,7 @@
 #include "tablefilereader.h"
 #include "zemerror.h"
 #include "csvwriter.h"
+#include "tabledocument.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "prompter.h"
@@ -32,14 +33,7 @@ void TMainForm::actCSVExportExecute()
         !confirmAnsiLoss(*table, settings.firstRowHeaders, {QStringLiteral("Export anyway"), QStringLiteral("Cancel")}, 1, &choice))
         return;
     TaskProgress progress(this, "ExportProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()), true);
-    const int current = table->RecNo();
-    try {
-        CsvFileWriter(fileName, *table, settings, progress.reporter());
-    } catch (const TaskCancelled &) {
-        // An existing file stays; the cursor goes back where it was before the walk.
-        if (current >= 0) table->MoveTo(current);
-        throw;
-    }
+    document_->exportCsv(fileName, settings, progress.reporter());
 }
 
 void TMainForm::actCSVImportExecute()
@@ -71,12 +65,8 @@ void TMainForm::actCSVImportExecute()
         });
         if (!complete) return;
     }
-    // The names are checked before the shown table is given up: a refused one keeps it.
-    buildCsvTable(std::move(csv), *dm_->cdsZEM1);
-    CurrentFileName.clear();
-    hideGrid();
-    CurrentTable = dm_->cdsZEM1;
-    AttachTable(false);
+    document_->importCsv(std::move(csv));
+    ShowDocument(false);
 }
 
 } // namespace zem

@@ -6,11 +6,9 @@
 #include "datamodule.h"
 #include "newtabledialog.h"
 #include "prompter.h"
-#include "recordhistory.h"
 #include "ansiloss.h"
 #include "tabledefinition.h"
-#include "tablefilereader.h"
-#include "tablefilewriter.h"
+#include "tabledocument.h"
 #include "taskprogress.h"
 #include "zemerror.h"
 
@@ -42,7 +40,7 @@ bool TMainForm::AskSaveFirst()
 {
     if (dbgZEM->FieldCount() == 0) return true;
     // Cancel (also Esc and the close box) ends the command that asked with nothing changed.
-    const auto answer = prompter_->message(this, Prompter::Icon::Question, applicationTitle(), kSaveQuestion + CurrentFileName + u'?',
+    const auto answer = prompter_->message(this, Prompter::Icon::Question, applicationTitle(), kSaveQuestion + document_->CurrentFileName() + u'?',
                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) return SaveZEM();
     return answer == QMessageBox::No;
@@ -65,23 +63,23 @@ void TMainForm::ShowDocument(bool fromFile)
 {
     dbgZEM->show();
     enableDocumentCommands(fromFile);
-    setWindowTitle(fromFile ? CurrentFileName + QStringLiteral(" - ") + QLatin1String(kTitle) : QLatin1String(kTitle));
+    showCaption(fromFile);
     FormResize();
+}
+
+void TMainForm::showCaption(bool fromFile)
+{
+    setWindowTitle(fromFile ? document_->CurrentFileName() + QStringLiteral(" - ") + QLatin1String(kTitle) : QLatin1String(kTitle));
 }
 
 void TMainForm::BindTable()
 {
-    dm_->dsZEM->SetDataSet(CurrentTable);
-    history_->attach(CurrentTable);
+    MemTable *table = document_->CurrentTable();
+    dm_->dsZEM->SetDataSet(table);
     attachGrid();
     cbSort->clear();
     cbSort->addItem(NoSortText);
-    for (int i = 0; i < CurrentTable->FieldCount(); ++i) {
-        Field &field = CurrentTable->Fields(i);
-        cbSort->addItem(field.FieldName());
-        field.SetOnGetText([this](const Field &f) { return FieldGetText(f); });
-        field.SetOnSetText([this](Field &f, const QString &text) { FieldSetText(f, text); });
-    }
+    for (int i = 0; i < table->FieldCount(); ++i) cbSort->addItem(table->Fields(i).FieldName());
     // Selecting the entry runs no sort: the list's handler answers only the user's choice.
     cbSort->setCurrentIndex(0);
     sortEntry_ = 0;
@@ -104,7 +102,6 @@ void TMainForm::hideGrid()
     dbgZEM->SetDataSource(nullptr);
     // Nothing acts on a table that is not shown: the navigator follows the data source.
     dm_->dsZEM->SetDataSet(nullptr);
-    history_->attach(nullptr);
 }
 
 void TMainForm::actNewExecute()
@@ -113,11 +110,8 @@ void TMainForm::actNewExecute()
     if (prompter_->execDialog(*newTableDialog_) != QDialog::Accepted) return;
     // Checked before the shown table is given up, so a bad row never costs the document.
     const std::vector<FieldDef> defs = fieldDefsFromRows(newTableDialog_->FieldRows());
-    CurrentFileName.clear();
-    hideGrid();
-    CurrentTable = dm_->cdsZEM1;
-    defineTable(*CurrentTable, defs);
-    AttachTable(false);
+    document_->newTable(defs);
+    ShowDocument(false);
 }
 
 void TMainForm::actOpenExecute()
@@ -131,38 +125,28 @@ void TMainForm::actOpenExecute()
 
 void TMainForm::OpenTableFile(const QString &fileName)
 {
-    // The shown table stays until the file has been read: the read touches the table it
-    // reads into only at its very end, so a cancelled read leaves the document as it was.
     ReadOutcome outcome;
-    try {
+    {
         TaskProgress progress(this, "OpenProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), true);
-        outcome = readTableFile(fileName, CurrentEncoding, *dm_->cdsZEM1, progress.reporter());
-    } catch (const TaskCancelled &) {
-        throw;
-    } catch (...) {
-        giveUpShownTable();
-        throw;
+        outcome = document_->open(fileName, progress.reporter());
     }
-    giveUpShownTable();
     if (!outcome.ok()) {
         prompter_->message(this, Prompter::Icon::None, applicationTitle(), QStringLiteral("Error opening the file: ") + fileName,
                            QMessageBox::Ok, readFailureDetails(outcome));
         return;
     }
-    // A file with a UTF-8 byte-order mark was read as UTF-8: saving keeps its encoding.
-    if (outcome.encoding != CurrentEncoding) {
-        CurrentEncoding = outcome.encoding;
-        cbCoding->setCurrentIndex(CurrentEncoding == TextEncoding::Ansi ? 1 : 0);
-    }
-    CurrentTable->Open();
-    CurrentFileName = fileName;
-    AttachTable(true);
+    showEncoding();
+    ShowDocument(true);
+}
+
+void TMainForm::showEncoding()
+{
+    cbCoding->setCurrentIndex(document_->CurrentEncoding() == TextEncoding::Ansi ? 1 : 0);
 }
 
 void TMainForm::giveUpShownTable()
 {
     hideGrid();
-    CurrentTable = dm_->cdsZEM1;
     // Until a table is shown again nothing may save, sort or edit: the table in memory is
     // no longer the one the user last saw.
     for (QAction *a : {actSave, actSaveAs, actCSVExport, actChangeTableStructure}) a->setEnabled(false);
@@ -182,50 +166,41 @@ bool TMainForm::confirmAnsiLoss(MemTable &table, bool names, const QStringList &
 bool TMainForm::writeTable(const QString &fileName)
 {
     // Nothing is turned into '?' without a word: ask first, offering UTF-8 instead.
-    if (CurrentEncoding == TextEncoding::Ansi) {
+    if (document_->CurrentEncoding() == TextEncoding::Ansi) {
         int choice = 0;
-        if (!confirmAnsiLoss(*CurrentTable, true, {QStringLiteral("Save anyway"), QStringLiteral("Save in UTF-8"), QStringLiteral("Cancel")}, 1, &choice))
+        if (!confirmAnsiLoss(*document_->CurrentTable(), true,
+                             {QStringLiteral("Save anyway"), QStringLiteral("Save in UTF-8"), QStringLiteral("Cancel")}, 1, &choice))
             return false;
         if (choice == 1) {
-            CurrentEncoding = TextEncoding::Utf8;
-            cbCoding->setCurrentIndex(0);
+            document_->setEncoding(TextEncoding::Utf8);
+            showEncoding();
         }
     }
-    const int current = CurrentTable->RecNo();
     dbgZEM->hide();
     bool ok = false;
     try {
         TaskProgress progress(this, "SaveProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()), true);
-        ok = TableFileWriter(fileName, CurrentEncoding, QChar(u'"'), *CurrentTable, progress.reporter());
-    } catch (const TaskCancelled &) {
-        // The old file stays; the cursor goes back where it was before the walk.
-        if (CurrentTable->Active() && current >= 0) CurrentTable->MoveTo(current);
-        dbgZEM->show();
-        throw;
+        ok = document_->save(fileName, progress.reporter());
     } catch (...) {
         dbgZEM->show();
         throw;
     }
-    if (ok) {
-        CurrentTable->Open();
-        history_->setClean();
-    }
-    else prompter_->message(this, Prompter::Icon::None, applicationTitle(), QStringLiteral("Error saving the file: ") + fileName, QMessageBox::Ok);
+    if (!ok) prompter_->message(this, Prompter::Icon::None, applicationTitle(), QStringLiteral("Error saving the file: ") + fileName, QMessageBox::Ok);
     dbgZEM->show();
     return ok;
 }
 
 bool TMainForm::SaveZEM()
 {
-    if (CurrentFileName.isEmpty()) return SaveAsZEM();
-    return writeTable(CurrentFileName);
+    if (document_->CurrentFileName().isEmpty()) return SaveAsZEM();
+    return writeTable(document_->CurrentFileName());
 }
 
 QString TMainForm::saveAs()
 {
     // The dialog is reused: a table without a file must not be offered the last name typed.
-    SaveDialog->selectFile(CurrentFileName);
-    if (CurrentFileName.isEmpty()) {
+    SaveDialog->selectFile(document_->CurrentFileName());
+    if (document_->CurrentFileName().isEmpty()) {
         if (auto *nameBox = SaveDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) nameBox->clear();
         for (auto *view : SaveDialog->findChildren<QAbstractItemView *>())
             if (view->selectionModel()) view->selectionModel()->clear();
@@ -243,14 +218,14 @@ void TMainForm::actSaveAsExecute()
 {
     const QString fileName = saveAs();
     if (fileName.isEmpty()) return;
-    CurrentFileName = fileName;
+    document_->setFileName(fileName);
     actSave->setEnabled(true);
-    setWindowTitle(CurrentFileName + QStringLiteral(" - ") + QLatin1String(kTitle));
+    showCaption(true);
 }
 
 void TMainForm::cbCodingChange()
 {
-    CurrentEncoding = cbCoding->currentIndex() == 1 ? TextEncoding::Ansi : TextEncoding::Utf8;
+    document_->setEncoding(cbCoding->currentIndex() == 1 ? TextEncoding::Ansi : TextEncoding::Utf8);
 }
 
 } // namespace zem

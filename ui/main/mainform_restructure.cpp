@@ -7,6 +7,7 @@
 #include "edittabledialog.h"
 #include "prompter.h"
 #include "restructure.h"
+#include "tabledocument.h"
 #include "restructureloss.h"
 #include "taskprogress.h"
 #include "zemerror.h"
@@ -15,7 +16,7 @@ namespace zem {
 
 void TMainForm::actChangeTableStructureExecute()
 {
-    MemTable *source = CurrentTable;
+    MemTable *source = document_->CurrentTable();
     if (!source || !source->Active()) return;
     // A pending change is stored first; a new record nobody typed into is dropped, as
     // leaving it in the grid does.
@@ -37,17 +38,14 @@ void TMainForm::actChangeTableStructureExecute()
         return;
 
     dbgZEM->SetDataSource(nullptr);
-    MemTable *target = source == dm_->cdsZEM1 ? dm_->cdsZEM2 : dm_->cdsZEM1;
     try {
         TaskProgress progress(this, "RestructureProgress", QStringLiteral("Rebuilding the table ..."), true);
-        RestructureTable(*source, rows, *target, progress.reporter());
+        document_->restructure(rows, progress.reporter());
     } catch (...) {
         // Refused or cancelled before either table changed: the document is shown again at once.
         attachGrid();
         throw;
     }
-    CurrentTable = target;
-    BindTable();
 }
 
 } // namespace zem

@@ -1,6 +1,8 @@
 // Sorting the view by one column: the sort list and the two direction buttons.
 #include "mainform.h"
 
+#include "tabledocument.h"
+
 #include "datagrid.h"
 #include "memtable.h"
 #include "taskprogress.h"
@@ -39,7 +41,7 @@ int selectedSortEntry(QComboBox *box)
 
 void TMainForm::cbSortChange()
 {
-    MemTable *table = CurrentTable;
+    MemTable *table = document_->CurrentTable();
     if (!table) return;
     const int selected = selectedSortEntry(cbSort);
     if (selected < 1) {
@@ -64,7 +66,7 @@ void TMainForm::cbSortChange()
 
 bool TMainForm::switchSort(const QString &column, bool descending)
 {
-    MemTable *table = CurrentTable;
+    MemTable *table = document_->CurrentTable();
     const QString wanted = indexNameFor(column, descending);
     const QString previous = table->IndexName();
     if (previous.compare(wanted, Qt::CaseInsensitive) != 0) {
@@ -87,7 +89,7 @@ bool TMainForm::switchSort(const QString &column, bool descending)
 
 void TMainForm::dbgZEMTitleClick(int column)
 {
-    MemTable *table = CurrentTable;
+    MemTable *table = document_->CurrentTable();
     if (!table || !cbSort->isEnabled() || column < 0 || column >= table->FieldCount()) return;
     const int entry = cbSort->findText(table->Fields(column).FieldName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry < 1) return;
@@ -105,7 +107,7 @@ void TMainForm::dbgZEMTitleClick(int column)
 void TMainForm::updateSortIndicator()
 {
     QHeaderView *header = dbgZEM->horizontalHeader();
-    const MemTable *table = CurrentTable;
+    const MemTable *table = document_->CurrentTable();
     const int entry = cbSort->currentIndex();
     const Field *field = table && !table->IndexName().isEmpty() && entry > 0 ? table->FindField(cbSort->itemText(entry)) : nullptr;
     header->setSortIndicatorShown(field != nullptr);
@@ -125,14 +127,14 @@ void TMainForm::showSortIndex(const QString &column, bool descending)
 void TMainForm::sbDirAscClick()
 {
     const int selected = selectedSortEntry(cbSort);
-    if (selected <= 0 || !CurrentTable) return;
+    if (selected <= 0 || !document_->CurrentTable()) return;
     showSortIndex(cbSort->itemText(selected), false);
 }
 
 void TMainForm::sbDirDescClick()
 {
     const int selected = selectedSortEntry(cbSort);
-    if (selected <= 0 || !CurrentTable) return;
+    if (selected <= 0 || !document_->CurrentTable()) return;
     showSortIndex(cbSort->itemText(selected), true);
 }
 

@@ -136,13 +136,13 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
         return f && f->DataType() == FieldType::ftWideString ? f->Size() : 0;
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != NullRole) return {};
-    Field *f = field(index.column());
+    const Field *f = field(index.column());
     if (!f || index.row() < 0 || index.row() >= rowCount()) return {};
     try {
-        ScopedDisplayRow row(*table(), index.row());
-        if (role == NullRole) return f->IsNull();
-        if (role == Qt::DisplayRole && f->DataType() == FieldType::ftWideString) return displayPrefix(*f, kDisplayLimit);
-        return f->Text();
+        const RowRef row = table()->rowAt(index.row());
+        if (role == NullRole) return f->isNull(row);
+        if (role == Qt::DisplayRole && f->DataType() == FieldType::ftWideString) return displayPrefix(*f, row, kDisplayLimit);
+        return FieldGetText(*f, row);
     } catch (const std::exception &) {
         return {}; // a cell that cannot be read shows empty rather than ending the program
     }
@@ -158,7 +158,7 @@ bool TableModel::setData(const QModelIndex &index, const QVariant &value, int ro
             MemTable &t = *table();
             if (index.row() != t.RecNo()) t.MoveToViewRow(index.row());
             source_->Edit();
-            f->SetText(value.toString());
+            FieldSetText(*f, value.toString());
         },
         [this](const QString &message) { emit errorRaised(message); });
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "fieldtype.h"
+#include "memtable.h"
+#include "tablefilereader.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace zem {
+
+class RecordHistory;
+class Tdm1;
+struct CsvTable;
+struct CsvWriteSettings;
+struct RestructureRow;
+
+// What the user is working on: the data module's two tables (New, Open and the CSV import
+// load into the first, each restructure builds into the other one), the file name, the
+// encoding and the record history. Operations take explicit inputs and return or throw;
+// asking the user is the window's part, done before it calls them.
+class TableDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    explicit TableDocument(Tdm1 &dataModule, QObject *parent = nullptr);
+    ~TableDocument() override;
+
+    // The document state, by the names the program uses.
+    const QString &CurrentFileName() const { return fileName_; }
+    MemTable *CurrentTable() const { return table_; }
+    TextEncoding CurrentEncoding() const { return encoding_; }
+
+    Tdm1 &dataModule() const { return dm_; }
+    RecordHistory &history() const { return *history_; }
+    // Whether the records changed since the table was made, read or last saved.
+    bool isModified() const;
+
+    void setEncoding(TextEncoding encoding) { encoding_ = encoding; }
+    // Save As names the document after the file it wrote.
+    void setFileName(const QString &fileName);
+
+    // A new table of these columns, without records and without a file. The definitions
+    // are checked before the shown table is given up.
+    void newTable(const std::vector<FieldDef> &defs);
+    // Reads the file. A cancelled read throws and leaves everything as it was; otherwise the
+    // shown table is given up, and on success the file's table becomes the document (a file
+    // with a UTF-8 byte-order mark also sets the encoding).
+    ReadOutcome open(const QString &fileName, const Progress &progress = {});
+    // Writes the table in its current order; false when the file could not be written.
+    bool save(const QString &fileName, const Progress &progress = {});
+    void exportCsv(const QString &fileName, const CsvWriteSettings &settings, const Progress &progress = {}) const;
+    // The cells read from a CSV file become a new table without a file. Refused column names
+    // keep the shown table.
+    void importCsv(CsvTable &&csv);
+    // Rebuilds the records under a new column list into the other table, which becomes the
+    // document. Refused or cancelled, both tables stay as they were.
+    void restructure(const std::vector<RestructureRow> &rows, const Progress &progress = {});
+
+signals:
+    void fileNameChanged(const QString &fileName);
+    void modifiedChanged(bool modified);
+    // Before New, Open or the import change a table: views let go of the shown one.
+    void tableAboutToBeReplaced();
+    // Another table is the document now (or the same one with other columns).
+    void tableReplaced();
+
+private:
+    void giveUpTable();
+    void adopt(MemTable *table, const QString &fileName);
+
+    Tdm1 &dm_;
+    RecordHistory *history_;
+    MemTable *table_ = nullptr;
+    QString fileName_;
+    TextEncoding encoding_ = TextEncoding::Utf8;
+};
+
+} // namespace zem
