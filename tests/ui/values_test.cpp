@@ -381,3 +381,22 @@ TEST_F(Values, WideNumbersShowRoundedOrHashesWithTheWholeNumberOnHover)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "1.23456789E19");
 }
+
+// Clipboard bytes of our type come from any program: a block cut short anywhere, or with
+// a byte changed where a kind or a null mark stands, is refused whole rather than read in part.
+TEST_F(Values, CopiedCellsCutShortOrChangedAreRefusedWhole)
+{
+    const CopiedBlock block = copyCells(table(), 0, 0, 2, 3);
+    CopiedCellsReader reader;
+    ASSERT_TRUE(reader.read(block.cells));
+    EXPECT_EQ(reader.rows(), 3);
+    EXPECT_EQ(reader.columns(), 4);
+    for (qsizetype n = 0; n < block.cells.size(); ++n) EXPECT_FALSE(reader.read(block.cells.left(n))) << n;
+    EXPECT_FALSE(reader.read(block.cells + "x"));
+    QByteArray badKind = block.cells;
+    badKind[9 + 8] = 9; // the first column's kind
+    EXPECT_FALSE(reader.read(badKind));
+    QByteArray badMark = block.cells;
+    badMark[9 + 8 + 4] = 2; // the first cell's null mark
+    EXPECT_FALSE(reader.read(badMark));
+}
