@@ -1,6 +1,7 @@
 #include "cellentry.h"
 
 #include "cellinput.h"
+#include "fieldtext.h"
 #include "gridkeys.h"
 #include "tablemodel.h"
 
@@ -24,7 +25,7 @@ void stopAtSize(QLineEdit *line, const QString &text, int size)
     qsizetype start = std::max<qsizetype>(0, end - (text.size() - size));
     if (start > 0 && start < text.size() && text.at(start - 1).isHighSurrogate() && text.at(start).isLowSurrogate()) --start;
     QString kept = text.left(start) + text.mid(end);
-    if (kept.size() > size) kept.truncate(size); // nothing was put in where the cursor is
+    kept = cutToSize(kept, size); // when what was put in does not end at the cursor
     line->setText(kept);
     line->setModified(true); // setText clears it; the text was typed all the same
     line->setCursorPosition(static_cast<int>(std::min(start, kept.size())));
