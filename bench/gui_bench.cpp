@@ -54,6 +54,16 @@ private:
 };
 
 // The process's peak resident memory so far (Linux), 0 where it cannot be read.
+// The resident set now, for what one step keeps.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 double peakMegabytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -203,5 +213,17 @@ int main(int argc, char *argv[])
     const double undone = ms(t);
     paint(form);
     std::printf("undo the paste                   %9.1f ms (to painted grid %.1f ms)\n", undone, ms(t));
+
+    // Every cell cleared: one undo step, whose cost is what the history keeps.
+    const double residentBefore = residentMegabytes();
+    form.dbgZEM->selectAll();
+    t.restart();
+    commands.clearBlock();
+    const double cleared = ms(t);
+    std::printf("clear every cell (one step)      %9.1f ms, resident %.1f MB -> %.1f MB\n", cleared, residentBefore,
+                residentMegabytes());
+    t.restart();
+    commands.undo();
+    std::printf("undo the clearing                %9.1f ms\n", ms(t));
     return 0;
 }

@@ -174,7 +174,7 @@ void GridCommands::pasteText(const QString &text)
     const auto writeRow = [&](const QStringList &cells) {
         for (int c = 0; c < used && c < cells.size(); ++c) FieldSetText(t->Fields(column + c), cells[c]);
     };
-    if (history_) history_->stack().beginMacro(QStringLiteral("Paste"));
+    if (history_) history_->beginGroup(QStringLiteral("Paste"));
     const bool done = run([&] {
         std::size_t first = 0;
         if (t->State() == DataSetState::dsInsert) {
@@ -187,7 +187,7 @@ void GridCommands::pasteText(const QString &text)
         if (first < block.size())
             t->WriteRows(row, static_cast<int>(block.size() - first), [&](int i) { writeRow(block[first + static_cast<std::size_t>(i)]); });
     });
-    if (history_) history_->stack().endMacro();
+    if (history_) history_->endGroup();
     if (!done) return;
     grid_->setCurrentIndex(grid_->model()->index(t->RecNo(), column));
     if (t->IndexName().isEmpty()) selectRange({row, column, row + static_cast<int>(block.size()) - 1, column + used - 1});
@@ -277,14 +277,27 @@ void GridCommands::findAgain(bool forward)
     grid_->setCurrentIndex(grid_->model()->index(found->row, found->column));
 }
 
+void GridCommands::setHistory(RecordHistory *history)
+{
+    if (history_) disconnect(history_, &RecordHistory::statesChanged, this, nullptr);
+    history_ = history;
+    if (history_) connect(history_, &RecordHistory::statesChanged, this, &GridCommands::updateHistoryStates);
+    updateHistoryStates();
+}
+
+void GridCommands::updateHistoryStates()
+{
+    undoAction->setEnabled(history_ && history_->canUndo());
+    redoAction->setEnabled(history_ && history_->canRedo());
+}
+
 void GridCommands::updateStates()
 {
     const MemTable *t = grid_->table();
     const bool active = t && t->Active() && t->FieldCount() > 0;
     const bool cells = hasCells();
     const QMimeData *data = QApplication::clipboard()->mimeData();
-    undoAction->setEnabled(history_ && history_->canUndo());
-    redoAction->setEnabled(history_ && history_->canRedo());
+    updateHistoryStates();
     cutAction->setEnabled(cells);
     copyAction->setEnabled(cells);
     pasteAction->setEnabled(active && data && data->hasText() && !data->text().isEmpty());
