@@ -53,25 +53,19 @@ private:
     QString file_;
 };
 
-// The process's peak resident memory so far (Linux), 0 where it cannot be read.
-// The resident set now, for what one step keeps.
-double residentMegabytes()
+// A figure of /proc/self/status in MB: VmRSS what is resident now, VmHWM the peak.
+double statusMegabytes(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 
-double peakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+double peakMegabytes() { return statusMegabytes("VmHWM"); }
+double residentMegabytes() { return statusMegabytes("VmRSS"); }
 
 double ms(QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
@@ -220,8 +214,8 @@ int main(int argc, char *argv[])
     t.restart();
     commands.clearBlock();
     const double cleared = ms(t);
-    std::printf("clear every cell (one step)      %9.1f ms, resident %.1f MB -> %.1f MB\n", cleared, residentBefore,
-                residentMegabytes());
+    std::printf("clear every cell (one step)      %9.1f ms, resident %.1f MB -> %.1f MB, the history holds %.1f MB\n", cleared,
+                residentBefore, residentMegabytes(), static_cast<double>(form.history().memoryUsed()) / 1e6);
     t.restart();
     commands.undo();
     std::printf("undo the clearing                %9.1f ms\n", ms(t));

@@ -128,15 +128,15 @@ void RecordHistory::trim()
     {
         QString text;
         bool group = false;
-        std::vector<RecordChangeSet> parts;
+        std::vector<RecordChangeSet> changes;
     };
     std::vector<Kept> kept;
     for (int i = dropped; i < stack_.count(); ++i) {
         auto *command = const_cast<QUndoCommand *>(stack_.command(i));
         Kept k{command->text(), dynamic_cast<Step *>(command) == nullptr, {}};
-        if (auto *step = dynamic_cast<Step *>(command)) k.parts.push_back(step->takeChanges());
+        if (auto *step = dynamic_cast<Step *>(command)) k.changes.push_back(step->takeChanges());
         for (int c = 0; c < command->childCount(); ++c)
-            if (auto *step = dynamic_cast<Step *>(const_cast<QUndoCommand *>(command->child(c)))) k.parts.push_back(step->takeChanges());
+            if (auto *step = dynamic_cast<Step *>(const_cast<QUndoCommand *>(command->child(c)))) k.changes.push_back(step->takeChanges());
         kept.push_back(std::move(k));
     }
     const int cleanAt = stack_.cleanIndex() - dropped; // negative: the saved state is gone
@@ -150,7 +150,7 @@ void RecordHistory::trim()
             if (static_cast<int>(i) == cleanAt) stack_.setClean();
             Kept &k = kept[i];
             if (k.group) stack_.beginMacro(k.text);
-            for (RecordChangeSet &part : k.parts) stack_.push(new Step(*this, std::move(part)));
+            for (RecordChangeSet &changes : k.changes) stack_.push(new Step(*this, std::move(changes)));
             if (k.group) stack_.endMacro();
         }
         if (cleanAt == static_cast<int>(kept.size())) stack_.setClean();
