@@ -1,7 +1,6 @@
 #include "tableitems.h"
 
 #include "bytescan.h"
-#include "codepage.h"
 #include "textpool.h"
 #include "utf8.h"
 
