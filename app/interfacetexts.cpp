@@ -146,7 +146,7 @@ bool setCaption(QObject *object, const QString &text)
     return true;
 }
 
-// A hint "short|long": the short part is the tooltip, the long one the status text.
+// A hint "short|long": the short text is the tooltip, the long one the status text.
 bool setHint(QObject *object, const QString &text)
 {
     const QString shortHint = text.section(u'|', 0, 0);

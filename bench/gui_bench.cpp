@@ -53,15 +53,19 @@ private:
     QString file_;
 };
 
-// The process's peak resident memory so far (Linux), 0 where it cannot be read.
-double peakMegabytes()
+// A figure of /proc/self/status in MB: VmRSS what is resident now, VmHWM the peak.
+double statusMegabytes(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
+
+double peakMegabytes() { return statusMegabytes("VmHWM"); }
+double residentMegabytes() { return statusMegabytes("VmRSS"); }
 
 double ms(QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
@@ -205,6 +209,18 @@ int main(int argc, char *argv[])
     const double undone = ms(t);
     paint(form);
     std::printf("undo the paste                   %9.1f ms (to painted grid %.1f ms)\n", undone, ms(t));
+
+    // Every cell cleared: one undo step, whose cost is what the history keeps.
+    const double residentBefore = residentMegabytes();
+    form.dbgZEM->selectAll();
+    t.restart();
+    commands.clearBlock();
+    const double cleared = ms(t);
+    std::printf("clear every cell (one step)      %9.1f ms, resident %.1f MB -> %.1f MB, the history holds %.1f MB\n", cleared,
+                residentBefore, residentMegabytes(), static_cast<double>(form.history().memoryUsed()) / 1e6);
+    t.restart();
+    commands.undo();
+    std::printf("undo the clearing                %9.1f ms\n", ms(t));
 
     // Every record copied: the texts for other programs and the cells with their kinds.
     form.dbgZEM->selectAll();

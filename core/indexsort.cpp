@@ -16,9 +16,10 @@ namespace {
 
 // Element of a sort run: an order-preserving 64-bit key and a tie class. For texts the key
 // is one 8-byte chunk of the UTF-8 text and the class tells how far the text reaches past
-// the chunk's start, so runs equal in both are sorted again by the next chunk (MSD radix by
-// 64-bit digits). Sorting integers keeps the pool out of the comparisons, where cache
-// misses would cost seconds on a million records.
+// the chunk's start, so runs equal in both are sorted again by the next chunk (most
+// significant chunk first; each pass an LSD radix sort over 11-bit digits). Sorting
+// integers keeps the pool out of the comparisons, where cache misses would cost seconds on
+// a million records.
 struct SortItem
 {
     std::uint64_t key;

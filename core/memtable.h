@@ -160,7 +160,7 @@ private:
     struct ReplayStep
     {
         enum Action { WriteRecord, InsertRecord, RemoveRecord } action = WriteRecord;
-        const RecordValues *values = nullptr; // what the record holds afterwards (not for Remove)
+        const std::vector<FieldValue> *values = nullptr; // what the record holds afterwards (not for Remove)
     };
 
     const std::vector<std::uint32_t> &order() const { return activeIndex_ >= 0 ? sorted_ : own_; }
@@ -194,7 +194,11 @@ private:
     void bufferChanged();
     RecordValues valuesAt(std::uint32_t slot) const;
     RecordValues bufferValues() const;
-    void setBuffers(const RecordValues &values);
+    // The kinds of the fields by creation order, as recorded values are.
+    std::vector<FieldType> kindsByOrdinal() const;
+    std::vector<Field *> fieldsByOrdinal() const;
+    // Sets the edit buffers of the fields the values name; the others keep theirs.
+    void setBuffers(const std::vector<FieldValue> &values, const std::vector<Field *> &byOrdinal);
     void storeBuffers(std::uint32_t slot);
     void releaseTexts(std::uint32_t slot);
     void log(RecordChange::Kind kind, int ownPosition, RecordValues before, RecordValues after);
@@ -203,8 +207,8 @@ private:
     ReplayStep replayStep(const RecordChange &change, bool undo) const;
     // The parts of ApplyChanges: one change through the record operations views follow
     // row by row, or many straight on the columns under one reset.
-    void applyOne(const RecordChange &change, bool undo);
-    void applyDirect(const RecordChange &change, bool undo, std::uint32_t &touched);
+    void applyOne(const RecordChange &change, bool undo, const std::vector<Field *> &byOrdinal);
+    void applyDirect(const RecordChange &change, bool undo, const std::vector<Field *> &byOrdinal, std::uint32_t &touched);
 
     FieldDefList fieldDefs_;
     std::vector<std::unique_ptr<Field>> fields_;

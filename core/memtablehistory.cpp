@@ -42,10 +42,27 @@ RecordValues MemTable::bufferValues() const
     return values;
 }
 
-void MemTable::setBuffers(const RecordValues &values)
+std::vector<FieldType> MemTable::kindsByOrdinal() const
 {
-    if (values.size() != fields_.size()) throw ZemError(QStringLiteral("The change does not fit the table's fields"));
-    for (auto &field : fields_) field->buffer_ = values[static_cast<std::size_t>(field->ordinal_)];
+    std::vector<FieldType> kinds(fields_.size());
+    for (const auto &field : fields_) kinds[static_cast<std::size_t>(field->ordinal_)] = field->type_;
+    return kinds;
+}
+
+std::vector<Field *> MemTable::fieldsByOrdinal() const
+{
+    std::vector<Field *> byOrdinal(fields_.size());
+    for (const auto &field : fields_) byOrdinal[static_cast<std::size_t>(field->ordinal_)] = field.get();
+    return byOrdinal;
+}
+
+void MemTable::setBuffers(const std::vector<FieldValue> &values, const std::vector<Field *> &byOrdinal)
+{
+    for (const FieldValue &v : values) {
+        if (v.ordinal < 0 || static_cast<std::size_t>(v.ordinal) >= byOrdinal.size())
+            throw ZemError(QStringLiteral("The change does not fit the table's fields"));
+        byOrdinal[static_cast<std::size_t>(v.ordinal)]->buffer_ = v.value;
+    }
 }
 
 void MemTable::storeBuffers(std::uint32_t slot)
@@ -63,7 +80,13 @@ void MemTable::log(RecordChange::Kind kind, int ownPosition, RecordValues before
 {
     if (!logging()) return;
     RecordChangeSet changes;
-    changes.push_back({kind, ownPosition, std::move(before), std::move(after)});
+    const std::vector<FieldType> kinds = kindsByOrdinal();
+    switch (kind) {
+    case RecordChange::Kind::Edited: changes.addEdited(ownPosition, before, after, kinds); break;
+    case RecordChange::Kind::Inserted: changes.addInserted(ownPosition, after, kinds); break;
+    case RecordChange::Kind::Removed: changes.addRemoved(ownPosition, before, kinds); break;
+    }
+    changes.shrinkToFit();
     changeLog_(std::move(changes));
 }
 
@@ -73,18 +96,19 @@ void MemTable::ApplyChanges(const RecordChangeSet &changes, bool undo)
     if (state_ != DataSetState::dsBrowse) throw ZemError(QStringLiteral("Post or cancel the record being edited first"));
     if (changes.empty()) return;
     FlagScope replaying(replaying_);
-    if (changes.size() == 1) { applyOne(changes.front(), undo); return; }
+    const std::vector<Field *> byOrdinal = fieldsByOrdinal();
+    std::vector<std::size_t> starts = changes.starts();
+    if (starts.size() == 1) { applyOne(changes.decode(starts.front(), undo), undo, byOrdinal); return; }
+    if (undo) std::reverse(starts.begin(), starts.end());
     std::uint32_t touched = 0;
     bool found = false;
     std::exception_ptr failure;
     resetRecords([&] {
-        const auto apply = [&](const RecordChange &change) {
-            applyDirect(change, undo, touched);
-            found = true;
-        };
         try {
-            if (undo) std::for_each(changes.rbegin(), changes.rend(), apply);
-            else std::for_each(changes.begin(), changes.end(), apply);
+            for (const std::size_t start : starts) {
+                applyDirect(changes.decode(start, undo), undo, byOrdinal, touched);
+                found = true;
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -103,8 +127,8 @@ MemTable::ReplayStep MemTable::replayStep(const RecordChange &change, bool undo)
 {
     using Kind = RecordChange::Kind;
     ReplayStep step;
-    if (change.kind == Kind::Edited) step = {ReplayStep::WriteRecord, &(undo ? change.before : change.after)};
-    else if ((change.kind == Kind::Inserted) != undo) step = {ReplayStep::InsertRecord, &(change.kind == Kind::Inserted ? change.after : change.before)};
+    if (change.kind == Kind::Edited) step = {ReplayStep::WriteRecord, &change.values};
+    else if ((change.kind == Kind::Inserted) != undo) step = {ReplayStep::InsertRecord, &change.values};
     else step = {ReplayStep::RemoveRecord, nullptr};
     // An insert may stand after the last record; the others name one.
     const int last = RecordCount() - (step.action == ReplayStep::InsertRecord ? 0 : 1);
@@ -112,7 +136,7 @@ MemTable::ReplayStep MemTable::replayStep(const RecordChange &change, bool undo)
     return step;
 }
 
-void MemTable::applyOne(const RecordChange &change, bool undo)
+void MemTable::applyOne(const RecordChange &change, bool undo, const std::vector<Field *> &byOrdinal)
 {
     const ReplayStep step = replayStep(change, undo);
     if (step.action == ReplayStep::InsertRecord) {
@@ -124,12 +148,12 @@ void MemTable::applyOne(const RecordChange &change, bool undo)
         if (step.action == ReplayStep::RemoveRecord) { Delete(); return; }
         Edit();
     }
-    setBuffers(*step.values);
+    setBuffers(*step.values, byOrdinal);
     modified_ = true;
     Post();
 }
 
-void MemTable::applyDirect(const RecordChange &change, bool undo, std::uint32_t &touched)
+void MemTable::applyDirect(const RecordChange &change, bool undo, const std::vector<Field *> &byOrdinal, std::uint32_t &touched)
 {
     const ReplayStep step = replayStep(change, undo);
     const auto position = static_cast<std::size_t>(change.ownPosition);
@@ -139,8 +163,14 @@ void MemTable::applyDirect(const RecordChange &change, bool undo, std::uint32_t 
         touched = position < own_.size() ? own_[position] : (own_.empty() ? 0 : own_.back());
         return;
     }
-    setBuffers(*step.values);
-    touched = step.action == ReplayStep::InsertRecord ? newSlot() : own_[position];
+    if (step.action == ReplayStep::InsertRecord) {
+        clearBuffers();
+        touched = newSlot();
+    } else {
+        touched = own_[position];
+        for (auto &field : fields_) field->loadBuffer(touched); // an edit names only the fields it changed
+    }
+    setBuffers(*step.values, byOrdinal);
     storeBuffers(touched);
     if (step.action == ReplayStep::InsertRecord) own_.insert(own_.begin() + change.ownPosition, touched);
     clearBuffers();
@@ -157,7 +187,7 @@ void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)>
     targets.reserve(static_cast<std::size_t>(existing));
     for (int i = 0; i < existing; ++i) targets.push_back(slotAt(firstRow + i));
     RecordChangeSet changes;
-    changes.reserve(static_cast<std::size_t>(count));
+    const std::vector<FieldType> kinds = kindsByOrdinal();
     std::exception_ptr failure;
     std::uint32_t firstSlot = existing > 0 ? targets.front() : 0;
     bool haveFirst = existing > 0;
@@ -176,14 +206,14 @@ void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)>
                     const std::uint32_t slot = newSlot();
                     storeBuffers(slot);
                     own_.push_back(slot);
-                    changes.push_back({RecordChange::Kind::Inserted, RecordCount() - 1, {}, std::move(after)});
+                    changes.addInserted(RecordCount() - 1, after, kinds);
                     if (!haveFirst) { firstSlot = slot; haveFirst = true; }
                 } else {
                     const std::uint32_t slot = targets[static_cast<std::size_t>(i)];
                     if (before == after) continue;
                     storeBuffers(slot);
                     const int own = activeIndex_ >= 0 ? ownPositionOf(slot) : firstRow + i;
-                    changes.push_back({RecordChange::Kind::Edited, own, std::move(before), std::move(after)});
+                    changes.addEdited(own, before, after, kinds);
                 }
             }
         } catch (...) {
@@ -201,6 +231,7 @@ void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)>
     });
     if (pool_.wantsCompaction()) compactPool();
     emit currentChanged();
+    changes.shrinkToFit();
     if (changeLog_ && !changes.empty()) changeLog_(std::move(changes));
     if (failure) std::rethrow_exception(failure);
 }

@@ -132,7 +132,7 @@ std::optional<double> parseDecimal(std::string_view text)
 
 std::optional<double> parseDecimal(const QString &text)
 {
-    // Only ASCII can be part of a number; anything else fails the parse anyway.
+    // Only ASCII can stand in a number; anything else fails the parse anyway.
     for (QChar c : text)
         if (c.unicode() > 0x7f) return std::nullopt;
     const QByteArray latin = text.toLatin1();

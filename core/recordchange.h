@@ -2,6 +2,9 @@
 
 #include "field.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zem {
@@ -10,23 +13,58 @@ namespace zem {
 // moving a field later does not mix them up.
 using RecordValues = std::vector<CellBuffer>;
 
-// One change the user made to the records, as the table tells it after making it. The
-// record is named by its place in the table's own order, which is what it was when the
-// change was made: undone changes are taken back in reverse, so the places stay right.
+// One field's value: the field by creation order, and what it holds.
+struct FieldValue
+{
+    int ordinal = 0;
+    CellBuffer value;
+};
+
+// One change to the records, as a replay reads it: what kind, the record's place in the
+// table's own order when the change was made, and the values the record holds once the
+// change is made (or taken back): every field for an insert, only the changed ones for an
+// edit, none for a removal.
 struct RecordChange
 {
-    enum class Kind {
-        Edited,   // the record at ownPosition went from before to after
-        Inserted, // after was inserted at ownPosition
-        Removed,  // before was removed from ownPosition
+    enum class Kind : std::uint8_t {
+        Edited,   // the record at ownPosition changed
+        Inserted, // a record was inserted at ownPosition
+        Removed,  // the record at ownPosition was removed
     };
     Kind kind = Kind::Edited;
     int ownPosition = 0;
-    RecordValues before;
-    RecordValues after;
+    std::vector<FieldValue> values;
 };
 
-// Changes that are undone and redone as one step.
-using RecordChangeSet = std::vector<RecordChange>;
+// Changes the user made to the records, undone and redone as one step. Undone changes are
+// taken back in reverse, so the places they name stay right. The history can hold many of
+// these, so they are packed into one buffer: an edit keeps only the fields it changed, each
+// value a kind byte and its payload (texts as their UTF-8 bytes).
+class RecordChangeSet
+{
+public:
+    // kinds: each field's kind by creation order, as the values are.
+    void addEdited(int ownPosition, const RecordValues &before, const RecordValues &after, const std::vector<FieldType> &kinds);
+    void addInserted(int ownPosition, const RecordValues &after, const std::vector<FieldType> &kinds);
+    void addRemoved(int ownPosition, const RecordValues &before, const std::vector<FieldType> &kinds);
+
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    // What the set costs in memory.
+    std::size_t bytes() const { return sizeof(*this) + bytes_.capacity(); }
+    void shrinkToFit() { bytes_.shrink_to_fit(); }
+
+    // The changes as a replay meets them: in order to make them again, in reverse to take
+    // them back, each with the values its record holds afterwards.
+    std::vector<std::size_t> starts() const;
+    RecordChange decode(std::size_t start, bool undo) const;
+
+private:
+    void addHeader(RecordChange::Kind kind, int ownPosition, std::size_t valueCount);
+    void addRecord(RecordChange::Kind kind, int ownPosition, const RecordValues &values, const std::vector<FieldType> &kinds);
+
+    std::string bytes_;
+    std::size_t count_ = 0;
+};
 
 } // namespace zem

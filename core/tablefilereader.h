@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldtype.h"
+#include "tablefileinput.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,8 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class QIODevice;
 
 namespace zem {
 
@@ -45,34 +44,20 @@ struct ReadOutcome
     bool ok() const { return reason == rfNone && message.isEmpty(); }
 };
 
-// Why the last read failed in the item stage: reason 0 until the first such failure.
+// Why the last read failed in the item stage: reason 0 until the first such failure. Kept
+// for TableFileReader's callers, which get only a bool; readTableFile tells it directly.
 using TableReadStatusRecord = ReadOutcome;
 extern TableReadStatusRecord TableReadStatus;
 
-using ReadProgress = std::function<void(qint64 done, qint64 total)>;
-
-// Reads the file into the table and leaves it closed. False when the content is rejected
-// (TableReadStatus tells why for the item stage) or the table cannot be built from it;
-// throws ZemError when the file cannot be read or is not valid UTF-8 as UTF-8.
-bool TableFileReader(const QString &fileName, TextEncoding encoding, MemTable &table,
-                     const ReadProgress &progress = {});
-
-// The same read, telling what went wrong (ok() on success) and the encoding used.
+// Reads the file into the table and leaves it closed, telling what went wrong (ok() on
+// success) and the encoding used; throws ZemError when the file cannot be read or is not
+// valid UTF-8 as UTF-8.
 ReadOutcome readTableFile(const QString &fileName, TextEncoding encoding, MemTable &table,
                           const ReadProgress &progress = {});
 
-// All of a device's bytes; throws ZemError naming the file once they reach limit bytes,
-// also for a pipe or a device without end.
-QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 limit);
-
-// All of a file's bytes, within the limit the text pool sets; throws ZemError naming the
-// file when it cannot be opened or read, or is too large.
-QByteArray readWholeFile(const QString &fileName);
-
-// The decoded text of a table file, as UTF-8; throws ZemError as TableFileReader does. A
-// file that starts with a UTF-8 byte-order mark is read as UTF-8, and encoding says so.
-// progress hears of the bytes read of a large file and may throw to end the read.
-QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding, const ReadProgress &progress = {});
+// The same read as a bool, the reason of an item-stage failure left in TableReadStatus.
+bool TableFileReader(const QString &fileName, TextEncoding encoding, MemTable &table,
+                     const ReadProgress &progress = {});
 
 // Reads already decoded UTF-8 text into the table, as TableFileReader does after decoding.
 ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &progress = {});

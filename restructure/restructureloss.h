@@ -15,7 +15,7 @@ class MemTable;
 struct RestructureLoss
 {
     QString column;  // the source column
-    QString what;    // what happens to the values, as a sentence part
+    QString what;    // what happens to the values, as a phrase of a sentence
     qint64 count = 0;
     QString example; // the first such value
 };

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev libgl-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   python3 time fonts-dejavu-core
   desktop-file-utils xdg-utils libfile-mimeinfo-perl shared-mime-info

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 using namespace zem;
@@ -136,10 +137,52 @@ TEST_F(RecordHistoryTest, WritingRowsAppendsPastTheEndAndIsOneStep)
 TEST_F(RecordHistoryTest, AChangeThatNoLongerFitsIsRefusedWithoutHarm)
 {
     appendRecord(t, {"a", "1", std::nullopt, std::nullopt});
-    const RecordChangeSet stale{{RecordChange::Kind::Edited, 5, {}, {}}};
+    RecordChangeSet stale;
+    stale.addEdited(5, {}, {}, {});
     EXPECT_THROW(t.ApplyChanges(stale, true), ZemError);
     t.Edit();
     EXPECT_THROW(t.ApplyChanges(log.front(), true), ZemError);
     t.Cancel();
     EXPECT_EQ(contents(t).size(), 1u);
+}
+
+TEST(RecordChangeSetTest, KeepsEveryKindOfValueAndOfAnEditOnlyWhatChanged)
+{
+    const std::vector<FieldType> kinds{FieldType::ftWideString, FieldType::ftFloat, FieldType::ftBoolean, FieldType::ftInteger,
+                                       FieldType::ftWideString};
+    const auto text = [](const QString &s) { CellBuffer b; b.null = false; b.text = s; return b; };
+    const auto number = [](double d) { CellBuffer b; b.null = false; b.number = d; return b; };
+    const auto truth = [](bool v) { CellBuffer b; b.null = false; b.truth = v; return b; };
+    const auto integer = [](std::int32_t v) { CellBuffer b; b.null = false; b.integer = v; return b; };
+    // An empty text, a zero and false are values, not nulls.
+    const RecordValues record{text(QString()), number(-0.0), truth(false), integer(-7), CellBuffer{}};
+    RecordValues edited = record;
+    edited[4] = text(QStringLiteral("Zürich 東京 😀"));
+
+    RecordChangeSet set;
+    set.addInserted(3, record, kinds);
+    set.addEdited(3, record, edited, kinds);
+    set.addRemoved(3, edited, kinds);
+    const std::vector<std::size_t> starts = set.starts();
+    ASSERT_EQ(starts.size(), 3u);
+
+    const auto values = [](const RecordChange &c) {
+        RecordValues out;
+        for (const FieldValue &v : c.values) out.push_back(v.value);
+        return out;
+    };
+    const RecordChange inserted = set.decode(starts[0], false);
+    EXPECT_EQ(inserted.kind, RecordChange::Kind::Inserted);
+    EXPECT_EQ(inserted.ownPosition, 3);
+    EXPECT_EQ(values(inserted), record);
+    EXPECT_TRUE(std::signbit(inserted.values[1].value.number));
+    EXPECT_TRUE(set.decode(starts[0], true).values.empty()) << "an insert taken back leaves no record";
+
+    const RecordChange redoEdit = set.decode(starts[1], false);
+    ASSERT_EQ(redoEdit.values.size(), 1u) << "an edit keeps only the field it changed";
+    EXPECT_EQ(redoEdit.values[0].ordinal, 4);
+    EXPECT_EQ(redoEdit.values[0].value, edited[4]);
+    EXPECT_EQ(set.decode(starts[1], true).values[0].value, CellBuffer{});
+
+    EXPECT_EQ(values(set.decode(starts[2], true)), edited) << "a removal taken back brings the whole record";
 }

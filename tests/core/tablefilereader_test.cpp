@@ -49,24 +49,24 @@ QString writeTemp(QTemporaryDir &dir, const QByteArray &bytes)
 
 TEST(TableFileReader, RejectsBadLayoutsWithTheirReasonAndLeavesTheTableAlone)
 {
-    const struct { std::string text; int reason; const char *detail; } cases[] = {
-        {"nothing here", 1, ""},
-        {"new array(\"a\",1);", 1, ""},
-        {"Array \"a\",1", 2, ""},
-        {"Array(\"a\",1", 3, ""},
-        {"Array(\"a\",,1)", 4, ""},
-        {"Array(\"a\",True,1)", 5, "True"},
-        {"Array(\"a\",3x,1)", 5, "3x"},
-        {"Array(\"a\",-,1)", 5, "-"},
-        {"Array(\"a\",1,)", 6, ""},
-        {"Array(\"a\",1,-1)", 6, ""},
-        {"Array(\"a\",1,0)", 6, ""},
-        {"Array(\"a\",1,-2)", 6, ""},
-        {"Array(\"a\",1,1.0)", 6, ""},
-        {"Array(\"a\",1,'1')", 6, ""},
-        {"Array(1,\"b\",2)", 7, ""},
-        {"Array(\"a\",2)", 7, ""},
-        {"Array(\"a\",\"b\",1,2,3,2)", 8, ""},
+    const struct { std::string text; ReadFailure reason; const char *detail; } cases[] = {
+        {"nothing here", rfNoArray, ""},
+        {"new array(\"a\",1);", rfNoArray, ""},
+        {"Array \"a\",1", rfNoOpenParenthesis, ""},
+        {"Array(\"a\",1", rfNoCloseParenthesis, ""},
+        {"Array(\"a\",,1)", rfEmptyItem, ""},
+        {"Array(\"a\",True,1)", rfUnknownItem, "True"},
+        {"Array(\"a\",3x,1)", rfUnknownItem, "3x"},
+        {"Array(\"a\",-,1)", rfUnknownItem, "-"},
+        {"Array(\"a\",1,)", rfBadColumnCount, ""},
+        {"Array(\"a\",1,-1)", rfBadColumnCount, ""},
+        {"Array(\"a\",1,0)", rfBadColumnCount, ""},
+        {"Array(\"a\",1,-2)", rfBadColumnCount, ""},
+        {"Array(\"a\",1,1.0)", rfBadColumnCount, ""},
+        {"Array(\"a\",1,'1')", rfBadColumnCount, ""},
+        {"Array(1,\"b\",2)", rfNameNotText, ""},
+        {"Array(\"a\",2)", rfNameNotText, ""},
+        {"Array(\"a\",\"b\",1,2,3,2)", rfRaggedValues, ""},
     };
     MemTable t;
     createTable(t, {{"Keep", FieldType::ftWideString, 5}});
@@ -102,7 +102,7 @@ TEST(TableFileReader, GrammarQuotesEscapesAndWhitespace)
     // The count item takes what is left, even inside open quotes.
     TableReadStatus = {};
     EXPECT_FALSE(readBody("\"a\",\"1\",\"x", t));
-    EXPECT_EQ(TableReadStatus.reason, 6);
+    EXPECT_EQ(TableReadStatus.reason, rfBadColumnCount);
 }
 
 TEST(TableFileReader, InfersKindsAndSizes)
@@ -145,7 +145,7 @@ TEST(TableFileReader, BuildFailuresCloseTheTableAndLeaveTheStatus)
         TableReadStatus.detail = "before";
         EXPECT_FALSE(readBody(body, t)) << body;
         EXPECT_FALSE(t.Active()) << body;
-        EXPECT_EQ(TableReadStatus.reason, 7);
+        EXPECT_EQ(TableReadStatus.reason, rfNameNotText);
     }
     MemTable t;
     ASSERT_TRUE(readBody("\"a\",.,-.e3,1e-999,1", t)); // a lone point reads as zero
@@ -218,7 +218,7 @@ TEST(TableFileReader, EncodingDecidesHowBytesAreRead)
         EXPECT_TRUE(e.message().contains("offset 15")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("choose ANSI")) << e.message().toStdString();
     }
-    EXPECT_EQ(TableReadStatus.reason, 0);
+    EXPECT_EQ(TableReadStatus.reason, rfNone);
     EXPECT_THROW(TableFileReader(dir.filePath("missing.zem"), TextEncoding::Utf8, t), ZemError);
 }
 

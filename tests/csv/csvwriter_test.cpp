@@ -90,7 +90,7 @@ TEST(CsvWriter, LinesFollowTheTableAndItsOrder)
     table.SetIndexName("NameIndex");
     table.First();
     table.Edit();
-    table.Fields(1).SetAsFloat(2.5); // an edit in progress is part of the file
+    table.Fields(1).SetAsFloat(2.5); // an edit in progress goes into the file
     settings = {};
     EXPECT_EQ(csv(table, settings), "\xEF\xBB\xBFName;N;Ok\r\na;2.5;Falsch\r\nb;0.1;Wahr\r\n\xE2\x82\xAC\xC4\x80;1E20;\r\n");
     EXPECT_EQ(table.RecNo(), 2) << "the last record is current afterwards";

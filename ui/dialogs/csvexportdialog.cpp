@@ -1,6 +1,6 @@
 #include "csvexportdialog.h"
 
-#include "dialogparts.h"
+#include "dialogwidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "csvimportdialog.h"
 
-#include "dialogparts.h"
+#include "dialogwidgets.h"
 #include "fixedwidthruler.h"
 #include "textpool.h"
 

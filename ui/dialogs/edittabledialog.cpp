@@ -1,6 +1,6 @@
 #include "edittabledialog.h"
 
-#include "dialogparts.h"
+#include "dialogwidgets.h"
 #include "gridrows.h"
 #include "kindsizeboxes.h"
 #include "memtable.h"

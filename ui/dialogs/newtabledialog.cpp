@@ -1,6 +1,6 @@
 #include "newtabledialog.h"
 
-#include "dialogparts.h"
+#include "dialogwidgets.h"
 #include "kindsizeboxes.h"
 
 #include "updown.h"

@@ -21,7 +21,7 @@ struct RestructureRow;
 // What the user is working on: the data module's two tables (New, Open and the CSV import
 // load into the first, each restructure builds into the other one), the file name, the
 // encoding and the record history. Operations take explicit inputs and return or throw;
-// asking the user is the window's part, done before it calls them.
+// asking the user is the window's work, done before it calls them.
 class TableDocument : public QObject
 {
     Q_OBJECT

@@ -196,7 +196,7 @@ void GridCommands::pasteBlock(const PasteBlock &block, bool asTyped)
         });
         return;
     }
-    if (history_) history_->stack().beginMacro(QStringLiteral("Paste"));
+    if (history_) history_->beginGroup(QStringLiteral("Paste"));
     const bool done = run([&] {
         int first = 0;
         if (t->State() == DataSetState::dsInsert) {
@@ -208,7 +208,7 @@ void GridCommands::pasteBlock(const PasteBlock &block, bool asTyped)
         }
         if (first < block.rows()) t->WriteRows(row, block.rows() - first, [&](int i) { writeRow(first + i); });
     });
-    if (history_) history_->stack().endMacro();
+    if (history_) history_->endGroup();
     if (!done) return;
     grid_->setCurrentIndex(grid_->model()->index(t->RecNo(), column));
     if (t->IndexName().isEmpty()) selectRange({row, column, row + block.rows() - 1, column + used - 1});
@@ -298,14 +298,27 @@ void GridCommands::findAgain(bool forward)
     grid_->setCurrentIndex(grid_->model()->index(found->row, found->column));
 }
 
+void GridCommands::setHistory(RecordHistory *history)
+{
+    if (history_) disconnect(history_, &RecordHistory::statesChanged, this, nullptr);
+    history_ = history;
+    if (history_) connect(history_, &RecordHistory::statesChanged, this, &GridCommands::updateHistoryStates);
+    updateHistoryStates();
+}
+
+void GridCommands::updateHistoryStates()
+{
+    undoAction->setEnabled(history_ && history_->canUndo());
+    redoAction->setEnabled(history_ && history_->canRedo());
+}
+
 void GridCommands::updateStates()
 {
     const MemTable *t = grid_->table();
     const bool active = t && t->Active() && t->FieldCount() > 0;
     const bool cells = hasCells();
     const QMimeData *data = QApplication::clipboard()->mimeData();
-    undoAction->setEnabled(history_ && history_->canUndo());
-    redoAction->setEnabled(history_ && history_->canRedo());
+    updateHistoryStates();
     cutAction->setEnabled(cells);
     copyAction->setEnabled(cells);
     pasteAction->setEnabled(active && data && data->hasText() && !data->text().isEmpty());

@@ -40,7 +40,7 @@ class GridCommands : public QObject
 public:
     explicit GridCommands(DataGrid *grid);
 
-    void setHistory(RecordHistory *history) { history_ = history; }
+    void setHistory(RecordHistory *history);
     RecordHistory *history() const { return history_; }
     FindBar *findBar() const { return findBar_; }
     QMenu *contextMenu() const { return menu_; }
@@ -74,6 +74,8 @@ public:
     void findAgain(bool forward);
     // Enables the menu's entries where they can act.
     void updateStates();
+    // Undo and redo follow the history as it changes, not only when the menu shows.
+    void updateHistoryStates();
 
 signals:
     void errorRaised(const QString &message);

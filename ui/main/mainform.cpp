@@ -134,7 +134,6 @@ void TMainForm::buildActions()
     actOpen = makeAction("actOpen", "Ö&ffnen...", "File", true, &TMainForm::actOpenExecute);
     actSave = makeAction("actSave", "&Speichern", "File", false, &TMainForm::actSaveExecute);
     actSaveAs = makeAction("actSaveAs", "Speichern &unter...", "File", false, &TMainForm::actSaveAsExecute);
-    // Commands whose work comes with later features exist already, with their states.
     actChangeTableStructure = makeAction("actChangeTableStructure", "&Tabellenstruktur ändern...", "Edit", false,
                                          &TMainForm::actChangeTableStructureExecute);
     actCSVImport = makeAction("actCSVImport", "Import CSV", "File", true, &TMainForm::actCSVImportExecute);

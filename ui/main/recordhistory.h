@@ -11,7 +11,8 @@ namespace zem {
 class MemTable;
 
 // The undo history of the shown table's records: each change the table tells becomes one
-// step on a QUndoStack. Attaching another table starts a new history.
+// step on a QUndoStack. Attaching another table starts a new history. What the steps hold
+// is limited: past the limit the oldest steps go (the newest always stays).
 class RecordHistory : public QObject
 {
     Q_OBJECT
@@ -30,19 +31,35 @@ public:
     void undo();
     void redo();
     void setClean() { stack_.setClean(); }
+    // Changes made between these are one step (a paste that posts a record, then writes more).
+    void beginGroup(const QString &text);
+    void endGroup();
+
+    static constexpr std::size_t kDefaultMemoryLimit = std::size_t{256} << 20;
+    void setMemoryLimit(std::size_t bytes);
+    // What the steps on the stack hold, in bytes.
+    std::size_t memoryUsed() const;
 
 signals:
     // A step could not be taken back or made again (the records no longer fit it); the
     // history is cleared.
     void errorRaised(const QString &message);
+    // canUndo or canRedo may tell otherwise now: a step came or went, or the record being
+    // edited changed (an edit in progress can be undone).
+    void statesChanged();
 
 private:
     class Step;
     void step(bool undo);
+    void push(RecordChangeSet &&changes);
+    // Drops the oldest steps while the history holds more than its limit.
+    void trim();
 
     QUndoStack stack_;
     QPointer<MemTable> table_;
     QString failure_;
+    std::size_t memoryLimit_ = kDefaultMemoryLimit;
+    int groupDepth_ = 0;
 };
 
 } // namespace zem

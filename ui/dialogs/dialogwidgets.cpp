@@ -1,4 +1,4 @@
-#include "dialogparts.h"
+#include "dialogwidgets.h"
 
 #include <QDialog>
 #include <QHeaderView>

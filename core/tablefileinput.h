@@ -1,0 +1,31 @@
+#pragma once
+
+#include "fieldtype.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+// Taking a file's bytes into memory, once: for table files (with the UTF-8 check) and CSV.
+namespace zem {
+
+using ReadProgress = std::function<void(qint64 done, qint64 total)>;
+
+// All of a device's bytes; throws ZemError naming the file once they reach limit bytes,
+// also for a pipe or a device without end.
+QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 limit);
+
+// All of a file's bytes, within the limit the text pool sets; throws ZemError naming the
+// file when it cannot be opened or read, or is too large.
+QByteArray readWholeFile(const QString &fileName);
+
+// The decoded text of a table file, as UTF-8; throws ZemError when the file cannot be read
+// or is not valid UTF-8 as UTF-8. A file that starts with a UTF-8 byte-order mark is read as
+// UTF-8, and encoding says so. progress hears of the bytes read of a large file and may
+// throw to end the read.
+QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding, const ReadProgress &progress = {});
+
+} // namespace zem
