@@ -18,10 +18,12 @@ enum class CsvEncoding { Utf8Bom, Utf16Le, Utf16Be, Utf8, Ansi };
 QString csvEncodingName(CsvEncoding encoding);
 
 // The file's text as UTF-8, and what it was read as. forced: read without a mark as that.
+// problem: where the bytes were not what the encoding allows, first place only (empty: none).
 struct CsvText
 {
     QByteArray utf8;
     CsvEncoding encoding = CsvEncoding::Ansi;
+    QString problem;
 };
 CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced = std::nullopt);
 // Whether the file holds no text at all: no bytes, or a byte-order mark alone.
@@ -34,6 +36,9 @@ struct CsvReadSettings
     QChar delimiter = u';';       // when not automatic
     std::vector<int> splits;      // fixed width: cut positions, in characters from the line start
     bool firstRowHeaders = true;
+    // At most this many cells are stored (0: no limit); past it the read only counts the
+    // table's shape, so a small file cannot make a huge table unasked.
+    std::uint64_t cellBudget = 0;
 };
 
 // The delimiter "Automatic" takes from the first two lines: comma, semicolon, number sign,
@@ -52,6 +57,9 @@ struct CsvTable
     std::vector<int> sizes; // longest data text of each column, in UTF-16 code units
     QByteArray pool;
     std::uint32_t rows = 0;
+    std::size_t width = 0;   // fields of the widest line
+    // The table would pass the cell budget: only rows and width are known, nothing stored.
+    bool overBudget = false;
 };
 
 using CsvReadProgress = std::function<bool(qint64 done, qint64 total)>; // false: stop
@@ -60,8 +68,10 @@ using CsvReadProgress = std::function<bool(qint64 done, qint64 total)>; // false
 // one stands for one; the delimiter and line breaks inside are text, line breaks as CR LF);
 // a vertical tab becomes CR LF; spaces at a field's start are dropped; as many columns as
 // the widest line; no row after a final line break. Fixed width cuts each line at the
-// splits and trims spaces. The first line gives the names when firstRowHeaders. At most
-// maxRows data rows (0: all). False when progress asked to stop.
+// splits and trims spaces. With a space as the delimiter, spaces at a field's start are
+// kept. The first line gives the names when firstRowHeaders. At most maxRows data rows
+// (0: all). Time and memory grow with the text's length whatever its shape. False when
+// progress asked to stop.
 bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &out, std::uint32_t maxRows = 0,
              const CsvReadProgress &progress = {});
 

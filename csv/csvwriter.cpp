@@ -57,6 +57,14 @@ QString csvDelimiterProblem(const QString &delimiter)
     return {};
 }
 
+QString csvDelimiterProblem(const QString &delimiter, TextEncoding encoding)
+{
+    if (QString problem = csvDelimiterProblem(delimiter); !problem.isEmpty()) return problem;
+    if (encoding == TextEncoding::Ansi && !ansiCanHold(delimiter.at(0).unicode()))
+        return QStringLiteral("ANSI cannot hold the separator \"%1\": choose another one, or Unicode.").arg(delimiter);
+    return {};
+}
+
 void appendCsvField(std::string &out, std::string_view text, std::string_view delimiter, const CsvWriteSettings &settings)
 {
     // Most cells need no care: no quotation mark, delimiter or line break.
@@ -192,7 +200,7 @@ void writeCsvText(MemTable &table, const CsvWriteSettings &settings, const std::
 
 void CsvFileWriter(const QString &fileName, MemTable &table, const CsvWriteSettings &settings, const CsvProgress &progress)
 {
-    if (const QString problem = csvDelimiterProblem(settings.delimiter); !problem.isEmpty()) throw ZemError(problem);
+    if (const QString problem = csvDelimiterProblem(settings.delimiter, settings.encoding); !problem.isEmpty()) throw ZemError(problem);
     CheckedSaveFile file(fileName);
     writeCsvText(table, settings, [&file](std::string_view piece) { file.write(piece); }, progress);
     file.commit();

@@ -27,6 +27,8 @@ struct CsvWriteSettings
 // Why a delimiter cannot serve, or an empty text when it can: it must be one character,
 // and neither a quotation mark nor a line break.
 QString csvDelimiterProblem(const QString &delimiter);
+// The same, and in ANSI the code page must hold it: else it would be written as "?".
+QString csvDelimiterProblem(const QString &delimiter, TextEncoding encoding);
 
 // Appends one cell's text (UTF-8) as a field: quotation marks doubled; enclosed when every
 // field is, or when it holds a quotation mark but no delimiter; an empty field as two
