@@ -23,6 +23,7 @@ namespace zem {
 namespace {
 
 constexpr std::uint32_t kPreviewRows = 10;
+constexpr std::size_t kPreviewColumns = 1000;
 
 QRadioButton *radio(QWidget *parent, const char *name, const QString &caption, int x, int y, int width = 110)
 {
@@ -61,6 +62,7 @@ TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDial
     for (QRadioButton *b : {rbSemicolon, rbHyphen, rbComma, rbUnderscore, rbAutomatic, rbCustom}) delimiters_->addButton(b);
     rbSemicolon->setChecked(true);
     lAutomatic = new QLabel(this);
+    lAutomatic->setTextFormat(Qt::PlainText); // it may quote the file's or the user's text
     lAutomatic->setObjectName(QStringLiteral("lAutomatic"));
     lAutomatic->setGeometry(32, 66, 570, 18);
 
@@ -148,6 +150,8 @@ void TfmCSVImport::UpdatePreview()
     sgPreview->setGeometry(16, fixed ? 278 : 122, 588, fixed ? 184 : 340);
     QString why;
     if (!fixed && settings.automatic) chooseCsvDelimiter(text_.utf8, &why);
+    // What the decoding met that the encoding does not allow is told here, first place only.
+    if (!text_.problem.isEmpty()) why = why.isEmpty() ? text_.problem : why + QStringLiteral("; ") + text_.problem;
     lAutomatic->setText(why);
     if (fixed) {
         QStringList lines = QString::fromUtf8(text_.utf8.left(1 << 16)).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
@@ -155,7 +159,8 @@ void TfmCSVImport::UpdatePreview()
     }
     CsvTable preview;
     readCsv(text_.utf8, settings, preview, kPreviewRows);
-    const auto columns = static_cast<int>(std::max(preview.columns.size(), preview.names.size()));
+    // A line of a million delimiters must not make a million preview columns.
+    const auto columns = static_cast<int>(std::min<std::size_t>(std::max(preview.columns.size(), preview.names.size()), kPreviewColumns));
     sgPreview->clear();
     sgPreview->setColumnCount(columns);
     sgPreview->setRowCount(static_cast<int>(preview.rows));

@@ -5,6 +5,8 @@
 #include "cellsearch.h"
 #include "findbar.h"
 #include "memtable.h"
+#include "pastecost.h"
+#include "platform.h"
 #include "prompter.h"
 #include "recordhistory.h"
 #include "tablemodel.h"
@@ -74,9 +76,9 @@ QAction *GridCommands::makeAction(const char *name, const QString &text, const Q
     return action;
 }
 
-bool GridCommands::run(const std::function<void()> &action)
+bool GridCommands::run(const std::function<void()> &action, bool *outOfMemory)
 {
-    return runReporting(action, [this](const QString &message) { emit errorRaised(message); });
+    return runReporting(action, [this](const QString &message) { emit errorRaised(message); }, outOfMemory);
 }
 
 bool GridCommands::hasCells() const
@@ -144,8 +146,15 @@ void GridCommands::cut()
 
 void GridCommands::paste()
 {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (data && data->hasText()) pasteText(data->text());
+    // The clipboard can hold more than memory: the whole command is guarded, and a text
+    // whose paste would not fit is refused before anything changes.
+    run([this] {
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        if (!data || !data->hasText()) return;
+        const QString text = data->text();
+        if (const QString refusal = pasteRefusal(text, availableMemoryBytes()); !refusal.isEmpty()) throw ZemError(refusal);
+        pasteText(text);
+    });
 }
 
 void GridCommands::pasteText(const QString &text)
@@ -172,7 +181,9 @@ void GridCommands::pasteText(const QString &text)
     const auto writeRow = [&](const QStringList &cells) {
         for (int c = 0; c < used && c < cells.size(); ++c) t->Fields(column + c).SetText(cells[c]);
     };
+    const int stepsBefore = history_ ? history_->stack().index() : 0;
     if (history_) history_->stack().beginMacro(QStringLiteral("Paste"));
+    bool outOfMemory = false;
     const bool done = run([&] {
         std::size_t first = 0;
         if (t->State() == DataSetState::dsInsert) {
@@ -184,8 +195,10 @@ void GridCommands::pasteText(const QString &text)
         }
         if (first < block.size())
             t->WriteRows(row, static_cast<int>(block.size() - first), [&](int i) { writeRow(block[first + static_cast<std::size_t>(i)]); });
-    });
+    }, &outOfMemory);
     if (history_) history_->stack().endMacro();
+    // Memory that ran out midway leaves the document as it was: what was written goes back.
+    if (!done && outOfMemory && history_ && history_->stack().index() > stepsBefore) run([this] { history_->undo(); });
     if (!done) return;
     grid_->setCurrentIndex(grid_->model()->index(t->RecNo(), column));
     if (t->IndexName().isEmpty()) selectRange({row, column, row + static_cast<int>(block.size()) - 1, column + used - 1});

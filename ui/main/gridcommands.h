@@ -81,7 +81,7 @@ signals:
 
 private:
     QAction *makeAction(const char *name, const QString &text, const QList<QKeySequence> &keys, void (GridCommands::*handler)());
-    bool run(const std::function<void()> &action);
+    bool run(const std::function<void()> &action, bool *outOfMemory = nullptr);
     void showContextMenu(const QPoint &position);
     // Writes a text into each cell of the range, or makes each null, as one step.
     void fillRange(const CellRange &range, bool makeNull);

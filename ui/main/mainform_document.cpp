@@ -4,6 +4,7 @@
 
 #include "datagrid.h"
 #include "datamodule.h"
+#include "inputfile.h"
 #include "newtabledialog.h"
 #include "prompter.h"
 #include "recordhistory.h"
@@ -131,6 +132,7 @@ void TMainForm::actOpenExecute()
 
 void TMainForm::OpenTableFile(const QString &fileName)
 {
+    refuseNonFileInput(fileName); // before the shown table is given up
     // The shown table stays until the file has been read: the read touches the table it
     // reads into only at its very end, so a cancelled read leaves the document as it was.
     ReadOutcome outcome;

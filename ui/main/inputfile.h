@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace zem {
+
+// Throws ZemError naming the file when it is a pipe, a socket or a device: opening one
+// can wait for a writer without end, and the window would stop answering.
+void refuseNonFileInput(const QString &fileName);
+
+} // namespace zem
