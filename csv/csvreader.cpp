@@ -43,6 +43,7 @@ public:
     void field(std::string_view text)
     {
         ++column_;
+        ++out_.fields;
         if (column_ > out_.width) out_.width = column_;
         if (counting_) return;
         if (column_ > out_.columns.size()) {
@@ -51,7 +52,7 @@ public:
         }
         ColumnData &column = out_.columns[column_ - 1];
         const std::size_t missing = out_.rows - column.cells.size();
-        if (cellBudget_ && cells_ + missing + 1 > cellBudget_) {
+        if (cellBudget_ && (cells_ + missing + 1 > cellBudget_ || csvMostlyMissing(cells_ + missing + 1, out_.fields))) {
             startCounting();
             return;
         }
@@ -76,7 +77,7 @@ public:
     void finish()
     {
         const std::uint64_t cells = std::uint64_t{out_.rows} * out_.width;
-        if (!counting_ && cellBudget_ && cells > cellBudget_) startCounting();
+        if (!counting_ && cellBudget_ && (cells > cellBudget_ || csvMostlyMissing(cells, out_.fields))) startCounting();
         out_.overBudget = counting_;
         if (counting_) return;
         for (ColumnData &column : out_.columns) {
@@ -289,6 +290,13 @@ CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced)
         return {bytes, CsvEncoding::Utf8, {}};
     }
     return {ansiToUtf8(view), CsvEncoding::Ansi, {}};
+}
+
+bool csvMostlyMissing(std::uint64_t cells, std::uint64_t fields)
+{
+    constexpr std::uint64_t kManyCells = std::uint64_t{32} << 20;
+    constexpr std::uint64_t kCellsPerField = 16;
+    return cells > kManyCells && cells / kCellsPerField > fields;
 }
 
 bool csvIsEmpty(const QByteArray &bytes)

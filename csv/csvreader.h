@@ -36,8 +36,9 @@ struct CsvReadSettings
     QChar delimiter = u';';       // when not automatic
     std::vector<int> splits;      // fixed width: cut positions, in characters from the line start
     bool firstRowHeaders = true;
-    // At most this many cells are stored (0: no limit); past it the read only counts the
-    // table's shape, so a small file cannot make a huge table unasked.
+    // At most this many cells are stored (0: no limit); past it, or once the table would
+    // be mostly cells the file's lines leave out (csvMostlyMissing), the read only counts
+    // the table's shape, so a small file cannot make a huge table unasked.
     std::uint64_t cellBudget = 0;
 };
 
@@ -58,9 +59,15 @@ struct CsvTable
     QByteArray pool;
     std::uint32_t rows = 0;
     std::size_t width = 0;   // fields of the widest line
+    std::uint64_t fields = 0; // fields the file's data lines hold; the other cells are padding
     // The table would pass the cell budget: only rows and width are known, nothing stored.
     bool overBudget = false;
 };
+
+// Whether a table of this many cells is mostly cells that the lines of a ragged file leave
+// out, so many that the table takes far more than its file: over 32 million cells, and
+// more than 16 for each field the file holds.
+bool csvMostlyMissing(std::uint64_t cells, std::uint64_t fields);
 
 using CsvReadProgress = std::function<bool(qint64 done, qint64 total)>; // false: stop
 

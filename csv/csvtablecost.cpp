@@ -9,8 +9,9 @@ namespace zem {
 namespace {
 
 constexpr std::uint64_t kCellBytes = sizeof(std::uint64_t) + sizeof(std::uint8_t);
-// A column's field, definition and name, measured on a wide table.
-constexpr std::uint64_t kColumnBytes = 512;
+// A column's field, definition, name and the name checks, measured on a table of a
+// million columns.
+constexpr std::uint64_t kColumnBytes = 800;
 
 } // namespace
 
@@ -33,6 +34,13 @@ std::uint64_t csvCellBudget(std::uint64_t availableBytes) { return std::max<std:
 bool csvTableNeedsConsent(const CsvTable &csv, std::uint64_t availableBytes)
 {
     return csv.overBudget || csvTableBytes(csv) > availableBytes / 4;
+}
+
+QString csvTableConsentReason(const CsvTable &csv, std::uint64_t availableBytes)
+{
+    if (csvTableBytes(csv) > availableBytes / 4)
+        return QStringLiteral("That is more than a quarter of the memory available (%1).").arg(memorySizeText(availableBytes));
+    return QStringLiteral("Most of its cells are missing from the file's short lines and would be made empty.");
 }
 
 QString csvTableSizeText(const CsvTable &csv)

@@ -17,8 +17,12 @@ std::uint64_t csvTableBytes(const CsvTable &csv);
 std::uint64_t csvCellBudget(std::uint64_t availableBytes);
 
 // Whether building the table asks first: it would take more than a quarter of the memory
-// the program can still take (or the read stopped storing at the budget).
+// the program can still take, or the read stopped storing at the budget (which it also
+// does for a table made mostly of the cells a ragged file's short lines leave out).
 bool csvTableNeedsConsent(const CsvTable &csv, std::uint64_t availableBytes);
+
+// Why it asks, one sentence.
+QString csvTableConsentReason(const CsvTable &csv, std::uint64_t availableBytes);
 
 // A memory size for people: "3.6 GB", "12.0 MB".
 QString memorySizeText(std::uint64_t bytes);

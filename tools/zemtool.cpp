@@ -64,7 +64,8 @@ const char *const kUsageText =
     "      those character positions), writes it to OUT as a table file and then prints\n"
     "      the table's description as info does. Exit 1 for an empty file, repeated\n"
     "      names, or a table that would take more than a quarter of the available\n"
-    "      memory (unless --force; ZEM_MEMORY_LIMIT_MB caps what counts as available).\n"
+    "      memory or be mostly empty cells that a ragged file's short lines leave out\n"
+    "      (unless --force; ZEM_MEMORY_LIMIT_MB caps what counts as available).\n"
     "  zemtool --version\n"
     "      Shows the version.\n"
     "  zemtool --help\n"
@@ -260,8 +261,8 @@ int runImport(const Options &options)
     zem::CsvTable csv;
     zem::readCsv(text.utf8, settings, csv);
     if (!options.force && zem::csvTableNeedsConsent(csv, available)) {
-        printErr(QStringLiteral("zemtool: %1: %2 That is more than a quarter of the available memory; --force builds it.\n")
-                     .arg(in, zem::csvTableSizeText(csv)));
+        printErr(QStringLiteral("zemtool: %1: %2 %3 --force builds it.\n")
+                     .arg(in, zem::csvTableSizeText(csv), zem::csvTableConsentReason(csv, available)));
         return kRejected;
     }
     zem::MemTable table;

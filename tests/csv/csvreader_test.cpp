@@ -156,6 +156,15 @@ TEST(CsvReader, ShapesThatOnceCostQuadraticTimeOrHugeMemoryReadCorrectly)
     EXPECT_EQ(csvTableSizeText(csv), QStringLiteral("This file makes a table of 5 \u00D7 3 cells, about 0.0 MB."));
     MemTable table;
     EXPECT_THROW(buildCsvTable(std::move(csv), table), ZemError);
+    // A table made mostly of cells that short lines leave out is only counted too, however
+    // much memory there is: 20,001 × 2,001 cells from 22,000 fields.
+    settings.cellBudget = std::uint64_t{1} << 40;
+    readCsv(QByteArray(20000, ';') + '\n' + QByteArray("x\n").repeated(2000), settings, csv);
+    EXPECT_TRUE(csv.overBudget);
+    EXPECT_EQ(csv.fields, 22001u);
+    EXPECT_TRUE(csvTableNeedsConsent(csv, std::uint64_t{1} << 40));
+    EXPECT_EQ(csvTableConsentReason(csv, std::uint64_t{1} << 40),
+              "Most of its cells are missing from the file's short lines and would be made empty.");
     settings.cellBudget = 15; // exactly the table
     readCsv(ragged, settings, csv);
     EXPECT_FALSE(csv.overBudget);

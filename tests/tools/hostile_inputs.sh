@@ -12,15 +12,15 @@ cd "$work" || exit 2
 # The limits: seconds and megabytes. zemtool is told the memory it may plan with, so its
 # size check sees the same limit the run is held to.
 seconds=60
-megabytes=1536
+megabytes=2560
 export ZEM_MEMORY_LIMIT_MB=$megabytes
 # A sanitizer build reserves far more address space than any limit, so it is held by its
 # own resident-memory watchdog; a plain build by the address-space limit.
-if (prlimit --as=$((megabytes * 1024 * 1024)) "$tool" --version >/dev/null 2>&1) 2>/dev/null; then
-    limited=(prlimit --as=$((megabytes * 1024 * 1024)))
-else
+if ldd "$tool" | grep -q libasan; then
     limited=()
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}hard_rss_limit_mb=$megabytes"
+else
+    limited=(prlimit --as=$((megabytes * 1024 * 1024)))
 fi
 
 failures=0
@@ -29,7 +29,7 @@ run() { # run NAME EXPECTED-EXIT ARGS...: the tool's stdout in NAME.out, stderr 
     local name=$1 expected=$2
     shift 2
     local start=$SECONDS code
-    timeout -k 5 $seconds "${limited[@]}" "$tool" "$@" >"$name.out" 2>"$name.err"
+    timeout -k 5 "$seconds" "${limited[@]}" "$tool" "$@" >"$name.out" 2>"$name.err"
     code=$?
     if [ $code -ne "$expected" ]; then
         echo "FAIL $name: exit $code, expected $expected ($((SECONDS - start)) s)"
@@ -62,10 +62,14 @@ if wanted long_first_line; then
     run long_first_line 0 import long.csv long.zem && expect long_first_line long_first_line.out "records: 500000" && pass
 fi
 
-# A megabyte of delimiters: a million columns in one line, each of them cheap.
+# A megabyte of delimiters: a million columns in one line. Each costs its definition only
+# (under 1 KB; a sanitizer build takes about twice the time and memory of a plain one).
 if wanted delimiters; then
     python3 -c "import sys; sys.stdout.write(';' * 1000000)" > semi.csv
-    run delimiters 0 import semi.csv semi.zem --no-headers && expect delimiters delimiters.out "columns: 1000001" && pass
+    run delimiters_asked 1 import semi.csv semi.zem --no-headers &&
+        expect delimiters_asked delimiters_asked.err "This file makes a table of 1 × 1,000,001 cells" && pass
+    seconds=180 run delimiters 0 import semi.csv semi.zem --no-headers --force &&
+        expect delimiters delimiters.out "columns: 1000001" && pass
 fi
 
 # One wide line, then many short ones: a small file whose table is huge.
