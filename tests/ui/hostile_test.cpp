@@ -98,7 +98,7 @@ TEST_F(Hostile, APasteLargerThanTheFreeMemoryIsRefusedBeforeAnythingChanges)
     ASSERT_FALSE(prompter->asked.empty());
     const QString message = prompter->asked.back().text;
     EXPECT_TRUE(message.startsWith(QStringLiteral("The clipboard holds "))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("in 40,001 cells"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(" characters in 40,001 cells. Pasting them would take about "))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("Nothing was pasted."))) << message.toStdString();
     EXPECT_EQ(prompter->asked.back().icon, Prompter::Icon::Critical);
     EXPECT_EQ(rows(), before);

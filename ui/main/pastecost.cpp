@@ -35,11 +35,11 @@ QString pasteRefusal(const QString &text, std::uint64_t availableBytes)
 {
     const std::uint64_t cost = pasteCostBytes(text);
     if (cost <= availableBytes) return {};
-    return QStringLiteral("The clipboard holds %1 of text in %2 cells. Pasting it would take about %3 of memory, "
+    const QLocale english(QLocale::English);
+    return QStringLiteral("The clipboard holds %1 characters in %2 cells. Pasting them would take about %3 of memory, "
                           "but only %4 is free. Nothing was pasted.")
-        .arg(memorySizeText(static_cast<std::uint64_t>(text.size()) * 2),
-             QLocale(QLocale::English).toString(static_cast<qulonglong>(cellCount(text))), memorySizeText(cost),
-             memorySizeText(availableBytes));
+        .arg(english.toString(static_cast<qlonglong>(text.size())), english.toString(static_cast<qulonglong>(cellCount(text))),
+             memorySizeText(cost), memorySizeText(availableBytes));
 }
 
 } // namespace zem
