@@ -447,6 +447,12 @@ bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &
     return true;
 }
 
+QString csvColumnName(const CsvTable &csv, std::size_t column)
+{
+    const QString name = column < csv.names.size() ? csv.names[column] : QString();
+    return name.isEmpty() ? QStringLiteral("Field%1").arg(column + 1) : name;
+}
+
 void buildCsvTable(CsvTable &&csv, MemTable &table)
 {
     if (csv.overBudget) throw ZemError(QStringLiteral("The file was read without its cells: the table would be too large."));
@@ -460,9 +466,9 @@ void buildCsvTable(CsvTable &&csv, MemTable &table)
     }
     std::vector<FieldRow> rows;
     for (std::size_t c = 0; c < columns; ++c) {
-        QString name = c < csv.names.size() ? csv.names[c] : QString();
-        if (name.isEmpty()) name = QStringLiteral("Field%1").arg(c + 1);
-        rows.push_back({name, kindText(FieldType::ftWideString), QString::number(csv.sizes[c] + kSizeSlack)});
+        const FieldType kind = c < csv.kinds.size() ? csv.kinds[c] : FieldType::ftWideString;
+        rows.push_back({csvColumnName(csv, c), kindText(kind),
+                        kind == FieldType::ftWideString ? QString::number(csv.sizes[c] + kSizeSlack) : QString()});
     }
     // Checked before the table is touched: a name repeated ignoring case is refused.
     defineTable(table, fieldDefsFromRows(rows));

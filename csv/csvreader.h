@@ -62,7 +62,12 @@ struct CsvTable
     std::uint64_t fields = 0; // fields the file's data lines hold; the other cells are padding
     // The table would pass the cell budget: only rows and width are known, nothing stored.
     bool overBudget = false;
+    // Each column's kind once detected (applyCsvKinds); empty: every column is text.
+    std::vector<FieldType> kinds;
 };
+
+// A column's name in the built table: the file's, or "Field" and its position when empty.
+QString csvColumnName(const CsvTable &csv, std::size_t column);
 
 // Whether a table of this many cells is mostly cells that the lines of a ragged file leave
 // out, so many that the table takes far more than its file: over 32 million cells, and
@@ -82,8 +87,8 @@ using CsvReadProgress = std::function<bool(qint64 done, qint64 total)>; // false
 bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &out, std::uint32_t maxRows = 0,
              const CsvReadProgress &progress = {});
 
-// Defines the table from the read columns (every column text; a column without a name
-// "Field" and its position; size the longest text plus 16) and loads the records. Throws
+// Defines the table from the read columns (text unless detected otherwise, a text column's
+// size the longest text plus 16; named as csvColumnName says) and loads the records. Throws
 // ZemError, before the table is touched, for a name repeated ignoring case.
 void buildCsvTable(CsvTable &&csv, MemTable &table);
 

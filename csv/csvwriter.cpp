@@ -70,7 +70,9 @@ void appendCsvField(std::string &out, std::string_view text, std::string_view de
     // Most cells need no care: no quotation mark, delimiter or line break.
     const char first = delimiter.empty() ? '"' : delimiter.front();
     const std::size_t special = bytescan::findAny(text.data(), 0, text.size(), '"', '\r', '\n', first);
-    if (!settings.alwaysQuotes && special == text.size()) {
+    // Readers drop blanks at a field's start: a blank at either end is kept only enclosed.
+    const bool blankEdge = !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t');
+    if (!settings.alwaysQuotes && special == text.size() && !blankEdge) {
         if (text.empty() && settings.quoteEmptyCells) out.append("\"\"");
         else out.append(text);
         return;
@@ -94,6 +96,7 @@ void appendCsvField(std::string &out, std::string_view text, std::string_view de
     }
     // Any line break makes the field span lines: written raw it would split the record.
     const bool spansLines = field.find_first_of("\r\n") != std::string::npos;
+    if (!enclosed && !hasDelimiter && !spansLines && blankEdge) enclose(field);
     if (hasDelimiter || spansLines) {
         if (settings.multiLineCells) {
             if (!enclosed) enclose(field);

@@ -31,7 +31,8 @@ QString csvDelimiterProblem(const QString &delimiter);
 QString csvDelimiterProblem(const QString &delimiter, TextEncoding encoding);
 
 // Appends one cell's text (UTF-8) as a field: quotation marks doubled; enclosed when every
-// field is, or when it holds a quotation mark but no delimiter; an empty field as two
+// field is, when it holds a quotation mark but no delimiter, or starts or ends with a blank
+// (space or tab); an empty field as two
 // quotation marks when asked; a field holding the delimiter or a line break (CR LF, CR or
 // LF) enclosed once, its line breaks kept with multiLineCells, else each a line feed in an
 // enclosed field or a vertical tab in one enclosed for that reason.

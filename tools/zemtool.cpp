@@ -1,6 +1,7 @@
 // Command-line face of the table core: reads and converts table files without a window.
 #include "memtable.h"
 #include "ansiloss.h"
+#include "csvkinds.h"
 #include "csvreader.h"
 #include "csvtablecost.h"
 #include "csvwriter.h"
@@ -58,11 +59,14 @@ const char *const kUsageText =
     "      (--multiline; else a vertical tab), UTF-8 with a byte-order mark or, with\n"
     "      --csv-ansi, Windows-1252.\n"
     "  zemtool import IN OUT [--delimiter C|auto] [--fixed POS,POS,...] [--no-headers]\n"
-    "          [--out-encoding utf8|ansi] [--force]\n"
+    "          [--out-encoding utf8|ansi] [--detect-kinds] [--force]\n"
     "      Reads the CSV file IN as the editor's import would (delimiter \";\" unless\n"
     "      given; auto chooses it from the first two lines; --fixed cuts each line at\n"
     "      those character positions), writes it to OUT as a table file and then prints\n"
-    "      the table's description as info does. Exit 1 for an empty file, repeated\n"
+    "      the table's description as info does. Every column is text unless\n"
+    "      --detect-kinds: a column whose non-empty fields are all numbers written as the\n"
+    "      table file writes them becomes Number, one of true/false/Wahr/Falsch (any\n"
+    "      case) Boolean, and its empty fields null. Exit 1 for an empty file, repeated\n"
     "      names, or a table that would take more than a quarter of the available\n"
     "      memory or be mostly empty cells that a ragged file's short lines leave out\n"
     "      (unless --force; ZEM_MEMORY_LIMIT_MB caps what counts as available).\n"
@@ -111,6 +115,7 @@ struct Options
     std::vector<int> splits;  // import: --fixed
     bool csvOptions = false;  // any option only export and import take
     bool force = false;       // import: build a table however large
+    bool detectKinds = false; // import: numbers and truth values get their kinds
 };
 
 // OLD=NEW:KIND[:SIZE]. With more than one ":", the last part is SIZE and the one before
@@ -142,6 +147,8 @@ QString parseOptions(const QStringList &args, Options &options)
             optionsEnded = true;
         } else if (arg == u"--force") {
             options.force = true;
+        } else if (arg == u"--detect-kinds") {
+            options.detectKinds = true;
         } else if (arg == u"--encoding" || arg == u"--out-encoding") {
             if (i + 1 >= args.size()) return QStringLiteral("%1 needs a value").arg(arg);
             const auto enc = encodingFrom(args[++i]);
@@ -265,6 +272,7 @@ int runImport(const Options &options)
                      .arg(in, zem::csvTableSizeText(csv), zem::csvTableConsentReason(csv, available)));
         return kRejected;
     }
+    if (options.detectKinds) zem::applyCsvKinds(csv, zem::detectCsvKinds(csv));
     zem::MemTable table;
     try {
         zem::buildCsvTable(std::move(csv), table);
@@ -344,7 +352,8 @@ int main(int argc, char *argv[])
             return runRestructure(options);
         }
         if (!options.columns.empty()) return usage(QStringLiteral("--column belongs to restructure"));
-        if (command != u"import" && options.force) return usage(QStringLiteral("--force belongs to import"));
+        if (command != u"import" && (options.force || options.detectKinds))
+            return usage(QStringLiteral("--force and --detect-kinds belong to import"));
         if (command == u"export") {
             if (options.files.size() != 2 || options.outEncoding || options.automatic || !options.splits.empty())
                 return usage(QStringLiteral("export takes IN and OUT (--csv-ansi chooses the CSV encoding)"));
