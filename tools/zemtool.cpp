@@ -8,6 +8,7 @@
 #include "platform.h"
 #include "restructure.h"
 #include "restructureloss.h"
+#include "savefile.h"
 #include "tablefilereader.h"
 #include "tablefilewriter.h"
 #include "version.h"
@@ -328,6 +329,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     zem::ignoreFileSizeSignal();
+    zem::setStreamTargetsAllowed(true); // zemtool export ... /dev/stdout, or into a pipe
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage(QStringLiteral("no command given"));
     const QString command = args.takeFirst();

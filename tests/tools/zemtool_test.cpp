@@ -254,3 +254,24 @@ TEST(Zemtool, HostileArgumentsAndTextsAreHandledAsTheyAre)
     EXPECT_FALSE(QFile::exists(dir.filePath("o.csv")));
     EXPECT_EQ(zemtool({"export", in, dir.filePath("o.csv"), "--delimiter", QStringLiteral("\u00A7"), "--csv-ansi"}).code, 0);
 }
+
+TEST(Zemtool, ImportDetectsKindsAndExportWritesToAStream)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.zem");
+    const QString csv = write(dir, "in.csv", "Name;Price;Paid\r\nAnn;1.5;Wahr\r\nBo;;false\r\n");
+    const ToolRun detected = zemtool({"import", csv, out, "--detect-kinds"});
+    EXPECT_EQ(detected.code, 0) << detected.err.toStdString();
+    EXPECT_EQ(detected.out.toStdString(), "records: 2\ncolumns: 3\nName\tString\t19\nPrice\tNumber\t-\nPaid\tBoolean\t-\n");
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("\"Bo\",null,false")) << "an empty field of a detected column is null";
+    EXPECT_EQ(zemtool({"export", out, dir.filePath("x.csv"), "--detect-kinds"}).code, 64);
+
+    // A target that is not a regular file is written straight to.
+    for (const char *command : {"export", "convert"}) {
+        const ToolRun piped = zemtool({command, out, "/dev/stdout"});
+        EXPECT_EQ(piped.code, 0) << command << piped.err.toStdString();
+        EXPECT_TRUE(piped.out.contains("Ann")) << command;
+    }
+}

@@ -1,5 +1,8 @@
 #include "csvimportdialog.h"
 
+#include "csvkinds.h"
+#include "csvwriter.h"
+
 #include "dialogparts.h"
 #include "fixedwidthruler.h"
 #include "textpool.h"
@@ -90,6 +93,10 @@ TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDial
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
     std::tie(ok, cancel) = addOkCancelButtons(*this, this, "BitBtn1", {16, 476, 100, 30}, "bbCancel", {504, 476, 100, 30});
+    ok_ = ok;
+    cbDetectKinds = new QCheckBox(QStringLiteral("Detect numbers and truth values"), this);
+    cbDetectKinds->setObjectName(QStringLiteral("cbDetectKinds"));
+    cbDetectKinds->setGeometry(140, 480, 340, 22);
     cancel->setText(QStringLiteral("Cancel"));
 
     // A file with a byte-order mark says its encoding; one without may be either.
@@ -112,6 +119,7 @@ TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDial
         UpdatePreview();
     });
     connect(cbFirstRowHeaders, &QCheckBox::toggled, this, changed);
+    connect(cbDetectKinds, &QCheckBox::toggled, this, changed);
     connect(cbEncoding, &QComboBox::activated, this, [this] {
         decode();
         UpdatePreview();
@@ -124,6 +132,20 @@ void TfmCSVImport::decode()
 {
     if (hasMark_) return;
     text_ = decodeCsv(bytes_, static_cast<CsvEncoding>(cbEncoding->currentData().toInt()));
+}
+
+bool TfmCSVImport::DetectKinds() const { return cbDetectKinds->isChecked(); }
+
+QString TfmCSVImport::customProblem() const
+{
+    if (!rbCustom->isChecked() || rbFixed->isChecked()) return {};
+    return csvDelimiterProblem(edCustom->text());
+}
+
+void TfmCSVImport::accept()
+{
+    if (!customProblem().isEmpty()) return;
+    QDialog::accept();
 }
 
 CsvReadSettings TfmCSVImport::Settings() const
@@ -152,7 +174,10 @@ void TfmCSVImport::UpdatePreview()
     if (!fixed && settings.automatic) chooseCsvDelimiter(text_.utf8, &why);
     // What the decoding met that the encoding does not allow is told here, first place only.
     if (!text_.problem.isEmpty()) why = why.isEmpty() ? text_.problem : why + QStringLiteral("; ") + text_.problem;
-    lAutomatic->setText(why);
+    // A custom delimiter that cannot serve refuses OK, with the reason on this line.
+    const QString problem = customProblem();
+    if (!problem.isEmpty()) why = problem;
+    if (ok_) ok_->setEnabled(problem.isEmpty());
     if (fixed) {
         QStringList lines = QString::fromUtf8(text_.utf8.left(1 << 16)).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         Ruler->setLines(lines.mid(0, static_cast<qsizetype>(kPreviewRows)));
@@ -169,6 +194,19 @@ void TfmCSVImport::UpdatePreview()
         const QString name = static_cast<std::size_t>(c) < preview.names.size() ? preview.names[static_cast<std::size_t>(c)] : QString();
         headers << (name.isEmpty() ? QStringLiteral("Field%1").arg(c + 1) : name);
     }
+    if (DetectKinds()) {
+        // Each column's kind as the preview's lines show it; the import decides on all lines.
+        const std::vector<FieldType> kinds = detectCsvKinds(preview);
+        QStringList detected;
+        for (int c = 0; c < columns && static_cast<std::size_t>(c) < kinds.size(); ++c) {
+            if (kinds[static_cast<std::size_t>(c)] == FieldType::ftWideString) continue;
+            headers[c] += QStringLiteral(" \u00B7 ") + kindText(kinds[static_cast<std::size_t>(c)]);
+            detected << csvColumnName(preview, static_cast<std::size_t>(c)) + QStringLiteral(": ") + kindText(kinds[static_cast<std::size_t>(c)]);
+        }
+        const QString found = QStringLiteral("Detected: %1").arg(detected.isEmpty() ? QStringLiteral("no numbers or truth values") : detected.join(QStringLiteral(", ")));
+        why = why.isEmpty() ? found : why + QStringLiteral("; ") + found;
+    }
+    lAutomatic->setText(why);
     sgPreview->setHorizontalHeaderLabels(headers);
     for (int c = 0; c < columns && static_cast<std::size_t>(c) < preview.columns.size(); ++c) {
         const ColumnData &column = preview.columns[static_cast<std::size_t>(c)];

@@ -18,4 +18,12 @@ void refuseNonFileInput(const QString &fileName)
                                   "and open that.").arg(shown));
 }
 
+bool isCsvFileName(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    for (const char *csv : {"csv", "tsv", "txt"})
+        if (suffix.compare(QLatin1String(csv), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 } // namespace zem

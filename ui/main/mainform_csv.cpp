@@ -3,6 +3,7 @@
 
 #include "csvexportdialog.h"
 #include "csvimportdialog.h"
+#include "csvkinds.h"
 #include "csvreader.h"
 #include "csvtablecost.h"
 #include "inputfile.h"
@@ -58,6 +59,11 @@ void TMainForm::actCSVImportExecute()
                           QStringLiteral("Ascii files (*.asc)"), QStringLiteral("All files (*)")});
     const QString fileName = prompter_->runFileDialog(files);
     if (fileName.isEmpty()) return;
+    ImportCsvFile(fileName);
+}
+
+void TMainForm::ImportCsvFile(const QString &fileName)
+{
     refuseNonFileInput(fileName);
     const QByteArray bytes = readWholeFile(fileName);
     if (csvIsEmpty(bytes)) throw ZemError(QStringLiteral("File is empty"));
@@ -85,6 +91,7 @@ void TMainForm::actCSVImportExecute()
         readSettings.cellBudget = 0;
         if (csv.overBudget && !read()) return;
     }
+    if (settings.DetectKinds()) applyCsvKinds(csv, detectCsvKinds(csv));
     // The names are checked before the shown table is given up: a refused one keeps it.
     buildCsvTable(std::move(csv), *dm_->cdsZEM1);
     CurrentFileName.clear();
