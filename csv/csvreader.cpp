@@ -76,7 +76,8 @@ public:
 
     void finish()
     {
-        const std::uint64_t cells = std::uint64_t{out_.rows} * out_.width;
+        // Names beyond the widest data line are columns too: empty in every row.
+        const std::uint64_t cells = std::uint64_t{out_.rows} * std::max<std::uint64_t>(out_.width, out_.names.size());
         if (!counting_ && cellBudget_ && (cells > cellBudget_ || csvMostlyMissing(cells, out_.fields))) startCounting();
         out_.overBudget = counting_;
         if (counting_) return;

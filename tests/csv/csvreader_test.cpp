@@ -165,6 +165,11 @@ TEST(CsvReader, ShapesThatOnceCostQuadraticTimeOrHugeMemoryReadCorrectly)
     EXPECT_TRUE(csvTableNeedsConsent(csv, std::uint64_t{1} << 40));
     EXPECT_EQ(csvTableConsentReason(csv, std::uint64_t{1} << 40),
               "Most of its cells are missing from the file's short lines and would be made empty.");
+    settings.firstRowHeaders = true; // the wide line as the names: the same table
+    readCsv(QByteArray(20000, ';') + '\n' + QByteArray("x\n").repeated(2000), settings, csv);
+    EXPECT_TRUE(csv.overBudget);
+    EXPECT_EQ(csvTableSizeText(csv), QStringLiteral("This file makes a table of 2,001 \u00D7 20,001 cells, about 0.4 GB."));
+    settings.firstRowHeaders = false;
     settings.cellBudget = 15; // exactly the table
     readCsv(ragged, settings, csv);
     EXPECT_FALSE(csv.overBudget);
