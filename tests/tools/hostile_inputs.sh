@@ -78,6 +78,10 @@ if wanted ragged; then
     run ragged 1 import ragged.csv ragged.zem &&
         expect ragged ragged.err "This file makes a table of 20,001 × 20,001 cells, about 3.4 GB." &&
         [ ! -e ragged.zem ] && pass
+    # However much memory there is, a table of mostly missing cells is not built unasked.
+    ZEM_MEMORY_LIMIT_MB= run ragged_any_memory 1 import ragged.csv ragged.zem &&
+        expect ragged_any_memory ragged_any_memory.err "Most of its cells are missing from the file's short lines" &&
+        [ ! -e ragged.zem ] && pass
 fi
 
 # A named pipe: read once, as it comes.
