@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace zem {
 
@@ -465,14 +466,22 @@ void buildCsvTable(CsvTable &&csv, MemTable &table)
         csv.columns.push_back(std::move(empty));
         csv.sizes.push_back(0);
     }
-    std::vector<FieldRow> rows;
+    std::vector<FieldDef> defs;
+    defs.reserve(columns);
     for (std::size_t c = 0; c < columns; ++c) {
         const FieldType kind = c < csv.kinds.size() ? csv.kinds[c] : FieldType::ftWideString;
-        rows.push_back({csvColumnName(csv, c), kindText(kind),
-                        kind == FieldType::ftWideString ? QString::number(csv.sizes[c] + kSizeSlack) : QString()});
+        defs.push_back({csvColumnName(csv, c), kind, kind == FieldType::ftWideString ? std::min(csv.sizes[c], INT_MAX - kSizeSlack) + kSizeSlack : 0});
     }
-    // Checked before the table is touched: a name repeated ignoring case is refused.
-    defineTable(table, fieldDefsFromRows(rows));
+    // Checked before the table is touched: a name repeated ignoring case is refused. The
+    // names are hashed once; only a refusal looks again, to say which columns clash.
+    try {
+        defineTable(table, defs);
+    } catch (const ZemError &) {
+        std::vector<FieldRow> rows;
+        for (const FieldDef &def : defs) rows.push_back({def.Name, kindText(def.DataType), QString::number(def.Size)});
+        fieldDefsFromRows(rows);
+        throw;
+    }
     table.LoadColumns(std::move(csv.pool), std::move(csv.columns), csv.rows);
 }
 

@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint64_t kCellBytes = sizeof(std::uint64_t) + sizeof(std::uint8_t);
 // A column's field, definition, name and the name checks, measured on a table of a
 // million columns.
-constexpr std::uint64_t kColumnBytes = 800;
+constexpr std::uint64_t kColumnBytes = 600;
 
 } // namespace
 

@@ -168,7 +168,7 @@ TEST(CsvReader, ShapesThatOnceCostQuadraticTimeOrHugeMemoryReadCorrectly)
     settings.firstRowHeaders = true; // the wide line as the names: the same table
     readCsv(QByteArray(20000, ';') + '\n' + QByteArray("x\n").repeated(2000), settings, csv);
     EXPECT_TRUE(csv.overBudget);
-    EXPECT_EQ(csvTableSizeText(csv), QStringLiteral("This file makes a table of 2,001 \u00D7 20,001 cells, about 0.4 GB."));
+    EXPECT_EQ(csvTableSizeText(csv), QStringLiteral("This file makes a table of 2,001 \u00D7 20,001 cells, about 0.3 GB."));
     settings.firstRowHeaders = false;
     settings.cellBudget = 15; // exactly the table
     readCsv(ragged, settings, csv);

@@ -12,7 +12,7 @@ cd "$work" || exit 2
 # The limits: seconds and megabytes. zemtool is told the memory it may plan with, so its
 # size check sees the same limit the run is held to.
 seconds=60
-megabytes=2560
+megabytes=2048
 export ZEM_MEMORY_LIMIT_MB=$megabytes
 # A sanitizer build reserves far more address space than any limit, so it is held by its
 # own resident-memory watchdog; a plain build by the address-space limit.
