@@ -287,8 +287,18 @@ CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced)
     CsvEncoding encoding = forced.value_or(CsvEncoding::Ansi);
     if (!forced) encoding = hasNonAscii(bytes) && !utf8::findInvalid(view) ? CsvEncoding::Utf8 : CsvEncoding::Ansi;
     if (encoding == CsvEncoding::Utf8) {
-        if (const auto bad = utf8::findInvalid(view)) // cannot be UTF-8
-            return {ansiToUtf8(view), CsvEncoding::Ansi, QStringLiteral("Invalid UTF-8 at byte %1: read as Windows-1252.").arg(*bad)};
+        // Chosen as UTF-8 though it is not: read as chosen, each bad byte as U+FFFD, and told.
+        if (const auto bad = utf8::findInvalid(view)) {
+            CsvText text{QString::fromUtf8(bytes).toUtf8(), CsvEncoding::Utf8,
+                         QStringLiteral("Not valid UTF-8 at byte %1 (shown as \uFFFD)").arg(*bad)};
+            for (std::size_t at = *bad; at < view.size(); ++text.invalidBytes) {
+                const auto next = utf8::findInvalid(view.substr(at + 1));
+                if (!next) break;
+                at += 1 + *next;
+            }
+            ++text.invalidBytes;
+            return text;
+        }
         return {bytes, CsvEncoding::Utf8, {}};
     }
     return {ansiToUtf8(view), CsvEncoding::Ansi, {}};

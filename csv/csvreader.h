@@ -24,6 +24,7 @@ struct CsvText
     QByteArray utf8;
     CsvEncoding encoding = CsvEncoding::Ansi;
     QString problem;
+    std::size_t invalidBytes = 0; // bytes that UTF-8, chosen for the file, cannot read
 };
 CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced = std::nullopt);
 // Whether the file holds no text at all: no bytes, or a byte-order mark alone.

@@ -60,8 +60,11 @@ const char *const kUsageText =
     "      (--multiline; else a vertical tab), UTF-8 with a byte-order mark or, with\n"
     "      --csv-ansi, Windows-1252.\n"
     "  zemtool import IN OUT [--delimiter C|auto] [--fixed POS,POS,...] [--no-headers]\n"
-    "          [--out-encoding utf8|ansi] [--detect-kinds] [--force]\n"
-    "      Reads the CSV file IN as the editor's import would (delimiter \";\" unless\n"
+    "          [--encoding auto|utf8|ansi] [--out-encoding utf8|ansi] [--detect-kinds]\n"
+    "          [--force]\n"
+    "      Reads the CSV file IN as the editor's import would (a byte-order mark says\n"
+    "      the encoding; without one --encoding, auto by default: UTF-8 when the bytes\n"
+    "      are valid UTF-8 holding non-ASCII text, else Windows-1252; delimiter \";\" unless\n"
     "      given; auto chooses it from the first two lines; --fixed cuts each line at\n"
     "      those character positions), writes it to OUT as a table file and then prints\n"
     "      the table's description as info does. Every column is text unless\n"
@@ -117,6 +120,7 @@ struct Options
     bool csvOptions = false;  // any option only export and import take
     bool force = false;       // import: build a table however large
     bool detectKinds = false; // import: numbers and truth values get their kinds
+    std::optional<zem::CsvEncoding> csvEncoding; // import: --encoding utf8|ansi (none: auto)
 };
 
 // OLD=NEW:KIND[:SIZE]. With more than one ":", the last part is SIZE and the one before
@@ -152,9 +156,17 @@ QString parseOptions(const QStringList &args, Options &options)
             options.detectKinds = true;
         } else if (arg == u"--encoding" || arg == u"--out-encoding") {
             if (i + 1 >= args.size()) return QStringLiteral("%1 needs a value").arg(arg);
+            if (arg == u"--encoding" && args[i + 1] == u"auto") { // import only
+                ++i;
+                options.csvOptions = true;
+                continue;
+            }
             const auto enc = encodingFrom(args[++i]);
             if (!enc) return QStringLiteral("unknown encoding '%1' (utf8 or ansi)").arg(args[i]);
-            if (arg == u"--encoding") options.encoding = *enc;
+            if (arg == u"--encoding") {
+                options.encoding = *enc;
+                options.csvEncoding = *enc == zem::TextEncoding::Utf8 ? zem::CsvEncoding::Utf8 : zem::CsvEncoding::Ansi;
+            }
             else options.outEncoding = enc;
         } else if (arg == u"--delimiter") {
             if (i + 1 >= args.size()) return QStringLiteral("--delimiter needs a value");
@@ -252,7 +264,7 @@ int runImport(const Options &options)
         printErr(QStringLiteral("zemtool: %1: File is empty\n").arg(in));
         return kRejected;
     }
-    const zem::CsvText text = zem::decodeCsv(std::move(bytes));
+    const zem::CsvText text = zem::decodeCsv(std::move(bytes), options.csvEncoding);
     if (!text.problem.isEmpty()) printErr(QStringLiteral("zemtool: warning: %1: %2\n").arg(in, text.problem));
     if (text.utf8.isEmpty()) {
         printErr(QStringLiteral("zemtool: %1: the file holds no text\n").arg(in));
@@ -345,7 +357,8 @@ int main(int argc, char *argv[])
     if (const QString problem = parseOptions(args, options); !problem.isEmpty()) return usage(problem);
     try {
         if (command == u"info") {
-            if (options.files.size() != 1 || options.outEncoding) return usage(QStringLiteral("info takes one FILE and --encoding"));
+            if (options.files.size() != 1 || options.outEncoding || options.csvOptions)
+                return usage(QStringLiteral("info takes one FILE and --encoding utf8|ansi"));
             return runInfo(options);
         }
         if (command == u"restructure") {

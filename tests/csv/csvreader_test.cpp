@@ -112,6 +112,12 @@ TEST(CsvReader, BytesTheEncodingDoesNotAllowAreToldByTheirPlace)
         {QByteArray::fromHex("feff 0041 00"), u"A", "Invalid UTF-16 at byte 4: the file ends in half a character, which is left out."},
         {QByteArray::fromHex("efbbbf 61ff62"), u"a\ufffdb", "Invalid UTF-8 at byte 4, read as U+FFFD."},
     };
+    // UTF-8 chosen for bytes that are not: read as chosen, each bad byte shown as U+FFFD.
+    const CsvText forced = decodeCsv("\xC4pfel;\xFC\r\n", CsvEncoding::Utf8);
+    EXPECT_EQ(forced.encoding, CsvEncoding::Utf8);
+    EXPECT_EQ(QString::fromUtf8(forced.utf8), QStringLiteral("\uFFFDpfel;\uFFFD\r\n"));
+    EXPECT_EQ(forced.problem, QStringLiteral("Not valid UTF-8 at byte 0 (shown as \uFFFD)"));
+    EXPECT_EQ(forced.invalidBytes, 2u);
     for (const Case &c : cases) {
         EXPECT_FALSE(csvIsEmpty(c.bytes)) << c.bytes.toHex().toStdString();
         const CsvText text = decodeCsv(c.bytes);

@@ -268,6 +268,15 @@ TEST(Zemtool, ImportDetectsKindsAndExportWritesToAStream)
     EXPECT_TRUE(written.readAll().contains("\"Bo\",null,false")) << "an empty field of a detected column is null";
     EXPECT_EQ(zemtool({"export", out, dir.filePath("x.csv"), "--detect-kinds"}).code, 64);
 
+    // The encoding of a file without a mark: auto by default, or as chosen.
+    const QString latin = write(dir, "latin.csv", "Name\r\n\xC4pfel\r\n");
+    const QString latinOut = dir.filePath("latin.zem");
+    const ToolRun asUtf8 = zemtool({"import", latin, latinOut, "--encoding", "utf8"});
+    EXPECT_EQ(asUtf8.code, 0);
+    EXPECT_EQ(asUtf8.err, QStringLiteral("zemtool: warning: %1: Not valid UTF-8 at byte 6 (shown as \uFFFD)\n").arg(latin));
+    EXPECT_EQ(zemtool({"import", latin, latinOut, "--encoding", "auto"}).err, "");
+    EXPECT_EQ(zemtool({"info", latinOut, "--encoding", "auto"}).code, 64) << "auto is for CSV only";
+
     // A target that is not a regular file is written straight to.
     for (const char *command : {"export", "convert"}) {
         const ToolRun piped = zemtool({command, out, "/dev/stdout"});

@@ -150,3 +150,29 @@ TEST_F(CsvImport, ACustomDelimiterThatCannotServeRefusesOk)
         d.rbSemicolon->setChecked(true);
     }, QDialog::Rejected);
 }
+
+TEST_F(CsvImport, UtfEightChosenForBytesThatAreNotShowsWhereAndAsksFirst)
+{
+    const QString path = writeFile("latin.csv", "Name\r\n\xC4pfel\r\n");
+    const auto chooseUtf8 = [](TfmCSVImport &d) {
+        EXPECT_EQ(d.cbEncoding->currentText(), "Windows-1252");
+        d.cbEncoding->setCurrentIndex(0);
+        emit d.cbEncoding->activated(0);
+        EXPECT_EQ(d.sgPreview->item(0, 0)->text(), QStringLiteral("\uFFFDpfel"));
+        EXPECT_EQ(d.lAutomatic->text(), QStringLiteral("Not valid UTF-8 at byte 6 (shown as \uFFFD)"));
+    };
+    const auto run = [&](QMessageBox::StandardButton answer) {
+        prompter->answer(path);
+        prompter->answer([chooseUtf8](QDialog &d) {
+            chooseUtf8(static_cast<TfmCSVImport &>(d));
+            return int(QDialog::Accepted);
+        });
+        prompter->answer(answer);
+        form->actCSVImport->trigger();
+    };
+    run(QMessageBox::No);
+    EXPECT_EQ(prompter->asked.back().text, "1 bytes are not valid UTF-8 and will be replaced. Import anyway?");
+    EXPECT_TRUE(!grid().model() || grid().model()->columnCount() == 0) << "nothing imported";
+    run(QMessageBox::Yes);
+    EXPECT_EQ(cellText(0, 0), QStringLiteral("\uFFFDpfel"));
+}

@@ -34,6 +34,8 @@ public:
     bool DetectKinds() const;
     CsvEncoding Encoding() const { return text_.encoding; }
     const QByteArray &Text() const { return text_.utf8; }
+    // Bytes the chosen UTF-8 cannot read (shown as U+FFFD), 0 when all is well.
+    std::size_t InvalidBytes() const { return text_.invalidBytes; }
 
     QRadioButton *rbDelimited;
     QRadioButton *rbFixed;

@@ -70,6 +70,11 @@ void TMainForm::ImportCsvFile(const QString &fileName)
 
     TfmCSVImport settings(bytes, this);
     if (prompter_->execDialog(settings) != QDialog::Accepted) return;
+    if (settings.InvalidBytes() > 0 &&
+        prompter_->message(this, Prompter::Icon::Question, applicationTitle(),
+                           QStringLiteral("%1 bytes are not valid UTF-8 and will be replaced. Import anyway?").arg(settings.InvalidBytes()),
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
     CsvTable csv;
     CsvReadSettings readSettings = settings.Settings();
     const std::uint64_t available = availableMemoryBytes();
