@@ -36,7 +36,7 @@ void OpenAtStart(const ApplicationWindows &windows, const QString &fileName)
 {
     TMainForm *form = windows.MainForm.get();
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    form->runCommand([form, path] { form->OpenTableFile(path); });
+    form->runCommand([form, path] { form->OpenGivenFile(path); }); // nothing is shown yet: nothing to save first
 }
 
 } // namespace zem

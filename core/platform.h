@@ -1,9 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zem {
 
 // Where the system would end the process for writing past the file size limit, makes
 // the write fail instead, so the program reports it and keeps the old file.
 void ignoreFileSizeSignal();
+
+// The memory the process can still take: the system's available memory, within the
+// process's address-space limit, and within ZEM_MEMORY_LIMIT_MB when that is set (a
+// batch machine's share, or a test's). Large when the system does not tell.
+std::uint64_t availableMemoryBytes();
 
 } // namespace zem

@@ -3,6 +3,7 @@
 #include "zemerror.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +16,15 @@ namespace zem {
 
 namespace {
 
-QString systemReason(const QSaveFile &file, int savedErrno)
+bool streamTargetsAllowed = false;
+
+bool isStreamTarget(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+QString systemReason(const QFileDevice &file, int savedErrno)
 {
     if (file.error() != QFileDevice::NoError && !file.errorString().isEmpty()) return file.errorString();
     if (savedErrno != 0) return QString::fromLocal8Bit(std::strerror(savedErrno));
@@ -24,9 +33,16 @@ QString systemReason(const QSaveFile &file, int savedErrno)
 
 } // namespace
 
-CheckedSaveFile::CheckedSaveFile(const QString &fileName) : fileName_(fileName), file_(fileName)
+void setStreamTargetsAllowed(bool allowed) { streamTargetsAllowed = allowed; }
+
+CheckedSaveFile::CheckedSaveFile(const QString &fileName) : fileName_(fileName), file_(fileName), device_(&file_)
 {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(file_.errorString());
+    if (isStreamTarget(fileName)) {
+        if (!streamTargetsAllowed) fail(QStringLiteral("it is a pipe or a device, not a file"));
+        stream_.setFileName(fileName);
+        device_ = &stream_;
+    }
+    if (!device_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) fail(device_->errorString());
 }
 
 CheckedSaveFile::~CheckedSaveFile()
@@ -37,6 +53,7 @@ CheckedSaveFile::~CheckedSaveFile()
 void CheckedSaveFile::fail(const QString &reason)
 {
     if (file_.isOpen()) file_.cancelWriting();
+    stream_.close();
     throw ZemError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(fileName_), reason));
 }
 
@@ -47,8 +64,8 @@ void CheckedSaveFile::write(std::string_view bytes)
     while (done < bytes.size()) {
         const std::size_t n = std::min(kChunk, bytes.size() - done);
         errno = 0;
-        if (file_.write(bytes.data() + done, static_cast<qint64>(n)) != static_cast<qint64>(n))
-            fail(systemReason(file_, errno));
+        if (device_->write(bytes.data() + done, static_cast<qint64>(n)) != static_cast<qint64>(n))
+            fail(systemReason(*device_, errno));
         done += n;
         written_ += n;
     }
@@ -60,7 +77,7 @@ void CheckedSaveFile::startWriteBack()
     // The commit waits until every byte is on the disk; the disk starts on what is written
     // while the rest is still being made, so a large file's wait shrinks to its tail.
     constexpr std::uint64_t kWriteBackStep = std::uint64_t{1} << 26;
-    if (written_ - writtenBack_ < kWriteBackStep) return;
+    if (written_ - writtenBack_ < kWriteBackStep || device_ != &file_) return;
 #if defined(__linux__)
     const int fd = file_.handle();
     if (fd >= 0)
@@ -72,6 +89,12 @@ void CheckedSaveFile::startWriteBack()
 void CheckedSaveFile::commit()
 {
     errno = 0;
+    if (device_ == &stream_) {
+        stream_.close();
+        if (stream_.error() != QFileDevice::NoError) fail(systemReason(stream_, errno));
+        committed_ = true;
+        return;
+    }
     if (!file_.commit()) {
         const QString reason = systemReason(file_, errno);
         throw ZemError(QStringLiteral("Cannot write the file \"%1\": %2").arg(QDir::toNativeSeparators(fileName_), reason));

@@ -46,10 +46,9 @@ void defineTable(MemTable &table, const std::vector<FieldDef> &defs)
         trial.AddFieldDef(def.Name, def.DataType, def.Size);
     }
     table.Close();
-    table.FieldDefs().Clear();
     table.ClearIndexDefs();
     table.SetIndexName(QString());
-    for (const FieldDef &def : defs) table.FieldDefs().AddFieldDef(def.Name, def.DataType, def.Size);
+    table.FieldDefs() = std::move(trial); // checked once: a wide table's names are not hashed again
     table.CreateDataSet();
 }
 

@@ -42,17 +42,33 @@ QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 l
     return bytes;
 }
 
-QByteArray readWholeFile(const QString &fileName)
+namespace {
+
+// Opens an input once: a pipe gives its bytes to the first reader only, so a second open
+// would wait for a writer that is gone.
+void openInput(QFile &file, const QString &shown)
 {
-    QFile file(fileName);
-    const QString shown = QDir::toNativeSeparators(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(shown, file.errorString()));
+}
+
+QByteArray readOpened(QFile &file, const QString &shown)
+{
     // Texts live in a pool of at most 4 GB.
     QByteArray bytes = readWholeDevice(file, shown, static_cast<qint64>(TextPool::kMaxBytes));
     if (file.error() != QFileDevice::NoError)
         throw ZemError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, file.errorString()));
     return bytes;
+}
+
+} // namespace
+
+QByteArray readWholeFile(const QString &fileName)
+{
+    QFile file(fileName);
+    const QString shown = QDir::toNativeSeparators(fileName);
+    openInput(file, shown);
+    return readOpened(file, shown);
 }
 
 namespace {
@@ -68,13 +84,13 @@ std::size_t checkableEnd(const char *bytes, std::size_t from, std::size_t to)
 
 // A regular file read piece by piece while the second core checks its UTF-8 right behind
 // the read: the check costs no time of its own. Nothing (and invalidAt untouched) for a
-// file that is not a plain file of fixed size: the caller reads it the usual way.
-std::optional<QByteArray> readFileCheckingUtf8(const QString &fileName, std::optional<std::size_t> &invalidAt,
+// file that is not a plain file of fixed size: the caller reads the open file the usual
+// way, from its start.
+std::optional<QByteArray> readFileCheckingUtf8(QFile &file, std::optional<std::size_t> &invalidAt,
                                                const ReadProgress &progress)
 {
     constexpr qint64 kPiece = qint64{1} << 22;
-    QFile file(fileName);
-    if (std::thread::hardware_concurrency() < 2 || !file.open(QIODevice::ReadOnly) || file.isSequential()) return std::nullopt;
+    if (std::thread::hardware_concurrency() < 2 || file.isSequential()) return std::nullopt;
     const qint64 size = file.size();
     if (size < 2 * kPiece || size >= static_cast<qint64>(TextPool::kMaxBytes)) return std::nullopt;
     QByteArray bytes;
@@ -119,7 +135,10 @@ std::optional<QByteArray> readFileCheckingUtf8(const QString &fileName, std::opt
     finished.store(true, std::memory_order_release);
     checker.join();
     // A file that changed size meanwhile is read again the usual way.
-    if (got != size || !file.atEnd() || file.error() != QFileDevice::NoError) return std::nullopt;
+    if (got != size || !file.atEnd() || file.error() != QFileDevice::NoError) {
+        if (!file.seek(0)) throw ZemError(QStringLiteral("Cannot read the file \"%1\": %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        return std::nullopt;
+    }
     invalidAt = bad;
     return bytes;
 }
@@ -130,9 +149,11 @@ QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding, co
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     std::optional<std::size_t> invalidAt;
+    QFile file(fileName);
+    openInput(file, shown);
     std::optional<QByteArray> checked =
-        encoding == TextEncoding::Utf8 ? readFileCheckingUtf8(fileName, invalidAt, progress) : std::nullopt;
-    QByteArray bytes = checked ? std::move(*checked) : readWholeFile(fileName);
+        encoding == TextEncoding::Utf8 ? readFileCheckingUtf8(file, invalidAt, progress) : std::nullopt;
+    QByteArray bytes = checked ? std::move(*checked) : readOpened(file, shown);
     // A byte-order mark says UTF-8 whatever was chosen: read as ANSI, its text would be
     // garbled and a save would keep it so.
     if (bytes.startsWith("\xEF\xBB\xBF")) encoding = TextEncoding::Utf8;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace zem {
 
@@ -25,57 +26,111 @@ bool hasNonAscii(const QByteArray &bytes)
     return bytescan::findNonAscii(p, 0, static_cast<std::size_t>(bytes.size())) < static_cast<std::size_t>(bytes.size());
 }
 
-// The columns grow as wider lines come; earlier rows read as empty texts there.
+// The columns grow as wider lines come. A short line's missing cells (empty texts) are
+// only laid down when a later line fills the column again or at the end, so a wide first
+// line costs nothing per row of the narrow ones that follow until the table is complete;
+// past the cell budget the builder only counts, so a hostile shape cannot take the memory.
 class ColumnsBuilder
 {
 public:
-    // expectedRows: a guess from the text's size, so the columns grow in few steps.
-    ColumnsBuilder(CsvTable &out, std::size_t textBytes, std::uint32_t expectedRows) : out_(out), expectedRows_(expectedRows)
+    // expectedRows: an upper bound from the text's line ends, so a column fills in one
+    // allocation; textBytes bounds how many cells such early reservations may cover.
+    ColumnsBuilder(CsvTable &out, std::size_t textBytes, std::uint64_t expectedRows, std::uint64_t cellBudget)
+        : out_(out), expectedRows_(expectedRows), reserveAllowance_(textBytes + expectedRows), cellBudget_(cellBudget)
     {
         pool_.bytes().reserve(static_cast<qsizetype>(textBytes));
     }
 
     void field(std::string_view text)
     {
-        if (column_ >= out_.columns.size()) {
-            ColumnData fresh;
-            fresh.cells.assign(out_.rows, 0);
-            fresh.nulls.assign(out_.rows, 0);
-            out_.columns.push_back(std::move(fresh));
+        ++column_;
+        ++out_.fields;
+        if (column_ > out_.width) out_.width = column_;
+        if (counting_) return;
+        if (column_ > out_.columns.size()) {
+            out_.columns.emplace_back();
             out_.sizes.push_back(0);
         }
-        ColumnData &column = out_.columns[column_];
-        if (column.cells.capacity() == column.cells.size()) {
-            column.cells.reserve(column.cells.size() + expectedRows_);
-            column.nulls.reserve(column.nulls.size() + expectedRows_);
+        ColumnData &column = out_.columns[column_ - 1];
+        const std::size_t missing = out_.rows - column.cells.size();
+        if (cellBudget_ && (cells_ + missing + 1 > cellBudget_ || csvMostlyMissing(cells_ + missing + 1, out_.fields))) {
+            startCounting();
+            return;
         }
+        cells_ += missing + 1;
+        if (column.cells.capacity() < column.cells.size() + missing + 1) grow(column, column.cells.size() + missing + 1);
+        column.cells.resize(out_.rows, 0);
+        column.nulls.resize(out_.rows, 0);
         column.cells.push_back(text.empty() ? 0 : pool_.append(text).pack());
         column.nulls.push_back(0);
         // A text has no more UTF-16 code units than bytes: only a longer one is counted.
-        int &size = out_.sizes[column_];
+        int &size = out_.sizes[column_ - 1];
         if (text.size() > static_cast<std::size_t>(size))
             size = std::max(size, static_cast<int>(std::min<std::size_t>(utf8::utf16Length(text), 0x7FFFFFFF)));
-        ++column_;
     }
 
     void endRow()
     {
         ++out_.rows;
-        for (std::size_t c = column_; c < out_.columns.size(); ++c) {
-            out_.columns[c].cells.push_back(0);
-            out_.columns[c].nulls.push_back(0);
-        }
         column_ = 0;
     }
 
-    void finish() { out_.pool = std::move(pool_.bytes()); }
+    void finish()
+    {
+        // Names beyond the widest data line are columns too: empty in every row.
+        const std::uint64_t cells = std::uint64_t{out_.rows} * std::max<std::uint64_t>(out_.width, out_.names.size());
+        if (!counting_ && cellBudget_ && (cells > cellBudget_ || csvMostlyMissing(cells, out_.fields))) startCounting();
+        out_.overBudget = counting_;
+        if (counting_) return;
+        for (ColumnData &column : out_.columns) {
+            column.cells.resize(out_.rows, 0);
+            column.nulls.resize(out_.rows, 0);
+        }
+        out_.pool = std::move(pool_.bytes());
+    }
 
 private:
+    // Geometric growth, so a column that fills row by row copies its cells a bounded number
+    // of times; the first reservation takes the expected rows at once while the reservations
+    // together stay within what the text's bytes could fill.
+    void grow(ColumnData &column, std::size_t needed)
+    {
+        std::size_t want = std::max<std::size_t>({needed, column.cells.size() * 2, 16});
+        if (column.cells.capacity() == 0 && expectedRows_ >= needed && reserved_ + expectedRows_ <= reserveAllowance_)
+            want = static_cast<std::size_t>(expectedRows_);
+        reserved_ += want - column.cells.capacity();
+        column.cells.reserve(want);
+        column.nulls.reserve(want);
+    }
+
+    void startCounting()
+    {
+        counting_ = true;
+        out_.columns = {};
+        out_.sizes = {};
+        pool_.bytes() = QByteArray();
+    }
+
     CsvTable &out_;
-    std::uint32_t expectedRows_;
+    std::uint64_t expectedRows_;
+    std::uint64_t reserveAllowance_;
+    std::uint64_t cellBudget_;
+    std::uint64_t cells_ = 0;
+    std::uint64_t reserved_ = 0;
+    bool counting_ = false;
     TextPool pool_;
     std::size_t column_ = 0;
 };
+
+// An upper bound of the lines: every line end counts, CR LF, LF alone and CR alone alike.
+std::uint64_t lineEndBound(const QByteArray &utf8)
+{
+    const char *p = utf8.constData();
+    const auto n = static_cast<std::size_t>(utf8.size());
+    const auto lf = static_cast<std::uint64_t>(std::count(p, p + n, '\n'));
+    const auto cr = static_cast<std::uint64_t>(std::count(p, p + n, '\r'));
+    return std::max(lf, cr) + 1;
+}
 
 // Collects one field's text, normalising line breaks and vertical tabs to CR LF.
 void appendNormalised(std::string &field, std::string_view text)
@@ -173,37 +228,93 @@ QString csvEncodingName(CsvEncoding encoding)
     return {};
 }
 
+namespace {
+
+// UTF-16 text as UTF-8: a lone surrogate becomes U+FFFD and an odd last byte is left out,
+// and the first such place is told by its byte offset in the file.
+QByteArray utf16ToUtf8(const QByteArray &bytes, bool little, QString &problem)
+{
+    const qsizetype units = (bytes.size() - 2) / 2;
+    QString text(units, Qt::Uninitialized);
+    const auto unitAt = [&](qsizetype i) {
+        const auto a = static_cast<unsigned char>(bytes[2 + 2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[3 + 2 * i]);
+        return little ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
+    };
+    for (qsizetype i = 0; i < units; ++i) {
+        const char16_t unit = unitAt(i);
+        const bool high = QChar::isHighSurrogate(unit);
+        const bool paired = high ? i + 1 < units && QChar::isLowSurrogate(unitAt(i + 1)) : !QChar::isLowSurrogate(unit);
+        if (paired) {
+            text[i] = QChar(unit);
+            if (high) { ++i; text[i] = QChar(unitAt(i)); }
+            continue;
+        }
+        text[i] = QChar(QChar::ReplacementCharacter);
+        if (problem.isEmpty())
+            problem = QStringLiteral("Invalid UTF-16 at byte %1: a lone surrogate (U+%2), read as U+FFFD.")
+                          .arg(2 + 2 * i)
+                          .arg(QString::number(unit, 16).toUpper().rightJustified(4, u'0'));
+    }
+    if (bytes.size() % 2 != 0 && problem.isEmpty())
+        problem = QStringLiteral("Invalid UTF-16 at byte %1: the file ends in half a character, which is left out.").arg(bytes.size() - 1);
+    return text.toUtf8();
+}
+
+} // namespace
+
 CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return {std::move(bytes.remove(0, 3)), CsvEncoding::Utf8Bom}; // no second copy
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    const auto utf16 = [&](bool little) {
-        const qsizetype units = (bytes.size() - 2) / 2;
-        QString text(units, Qt::Uninitialized);
-        for (qsizetype i = 0; i < units; ++i) {
-            const auto a = static_cast<unsigned char>(bytes[2 + 2 * i]);
-            const auto b = static_cast<unsigned char>(bytes[3 + 2 * i]);
-            text[i] = QChar(little ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        CsvText text{std::move(bytes.remove(0, 3)), CsvEncoding::Utf8Bom, {}}; // no second copy
+        const std::string_view view(text.utf8.constData(), static_cast<std::size_t>(text.utf8.size()));
+        if (const auto bad = utf8::findInvalid(view)) {
+            // The texts must be well formed: what is not becomes U+FFFD, and the place is told.
+            text.problem = QStringLiteral("Invalid UTF-8 at byte %1, read as U+FFFD.").arg(*bad + 3);
+            text.utf8 = QString::fromUtf8(text.utf8).toUtf8();
         }
-        return text.toUtf8();
-    };
-    if (bytes.startsWith("\xFF\xFE")) return {utf16(true), CsvEncoding::Utf16Le};
-    if (bytes.startsWith("\xFE\xFF")) return {utf16(false), CsvEncoding::Utf16Be};
+        return text;
+    }
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        CsvText text{{}, little ? CsvEncoding::Utf16Le : CsvEncoding::Utf16Be, {}};
+        text.utf8 = utf16ToUtf8(bytes, little, text.problem);
+        return text;
+    }
     // Without a mark: UTF-8 when the bytes are valid UTF-8 holding non-ASCII text; a file
     // in the code page almost never is (its non-ASCII bytes rarely form UTF-8 sequences).
     CsvEncoding encoding = forced.value_or(CsvEncoding::Ansi);
     if (!forced) encoding = hasNonAscii(bytes) && !utf8::findInvalid(view) ? CsvEncoding::Utf8 : CsvEncoding::Ansi;
     if (encoding == CsvEncoding::Utf8) {
-        if (const auto bad = utf8::findInvalid(view)) return {ansiToUtf8(view), CsvEncoding::Ansi}; // cannot be UTF-8
-        return {bytes, CsvEncoding::Utf8};
+        // Chosen as UTF-8 though it is not: read as chosen, each bad byte as U+FFFD, and told.
+        if (const auto bad = utf8::findInvalid(view)) {
+            CsvText text{QString::fromUtf8(bytes).toUtf8(), CsvEncoding::Utf8,
+                         QStringLiteral("Not valid UTF-8 at byte %1 (shown as \uFFFD)").arg(*bad)};
+            for (std::size_t at = *bad; at < view.size(); ++text.invalidBytes) {
+                const auto next = utf8::findInvalid(view.substr(at + 1));
+                if (!next) break;
+                at += 1 + *next;
+            }
+            ++text.invalidBytes;
+            return text;
+        }
+        return {bytes, CsvEncoding::Utf8, {}};
     }
-    return {ansiToUtf8(view), CsvEncoding::Ansi};
+    return {ansiToUtf8(view), CsvEncoding::Ansi, {}};
+}
+
+bool csvMostlyMissing(std::uint64_t cells, std::uint64_t fields)
+{
+    constexpr std::uint64_t kManyCells = std::uint64_t{32} << 20;
+    constexpr std::uint64_t kCellsPerField = 16;
+    return cells > kManyCells && cells / kCellsPerField > fields;
 }
 
 bool csvIsEmpty(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) return bytes.size() == 3;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return bytes.size() < 4;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) return bytes.size() == 2; // an odd byte is told, not dropped
     return bytes.isEmpty();
 }
 
@@ -245,12 +356,8 @@ bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &
              const CsvReadProgress &progress)
 {
     out = CsvTable{};
-    // Rows expected: the line breaks of the first 64 KB, scaled to the whole text.
-    const auto sample = std::min<qsizetype>(utf8.size(), 1 << 16);
-    const auto sampleBreaks = std::count(utf8.constData(), utf8.constData() + sample, '\n') + 1;
-    const auto expected = static_cast<std::uint32_t>(std::min<double>(
-        maxRows ? maxRows : 4e9, static_cast<double>(sampleBreaks) * static_cast<double>(utf8.size()) / static_cast<double>(std::max<qsizetype>(sample, 1)) + 16));
-    ColumnsBuilder builder(out, maxRows ? 0 : static_cast<std::size_t>(utf8.size()), expected);
+    const std::uint64_t expected = maxRows ? maxRows : lineEndBound(utf8);
+    ColumnsBuilder builder(out, maxRows ? 0 : static_cast<std::size_t>(utf8.size()), expected, settings.cellBudget);
     bool headerPending = settings.firstRowHeaders;
     if (settings.fixedWidth) {
         readFixed(utf8, settings, builder, out, maxRows, headerPending);
@@ -289,7 +396,9 @@ bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &
     while (i < n) {
         // One line: fields up to its end.
         for (;;) {
-            while (i < n && p[i] == ' ') ++i; // spaces at a field's start
+            // Spaces at a field's start are dropped, unless a space is what separates fields.
+            if (first != ' ')
+                while (i < n && p[i] == ' ') ++i;
             field.clear();
             if (i < n && p[i] == '"') {
                 ++i;
@@ -350,9 +459,15 @@ bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &
     return true;
 }
 
+QString csvColumnName(const CsvTable &csv, std::size_t column)
+{
+    const QString name = column < csv.names.size() ? csv.names[column] : QString();
+    return name.isEmpty() ? QStringLiteral("Field%1").arg(column + 1) : name;
+}
+
 void buildCsvTable(CsvTable &&csv, MemTable &table)
 {
-    std::vector<FieldDef> defs;
+    if (csv.overBudget) throw ZemError(QStringLiteral("The file was read without its cells: the table would be too large."));
     const std::size_t columns = std::max(csv.columns.size(), csv.names.size());
     while (csv.columns.size() < columns) {
         ColumnData empty;
@@ -361,14 +476,22 @@ void buildCsvTable(CsvTable &&csv, MemTable &table)
         csv.columns.push_back(std::move(empty));
         csv.sizes.push_back(0);
     }
-    std::vector<FieldRow> rows;
+    std::vector<FieldDef> defs;
+    defs.reserve(columns);
     for (std::size_t c = 0; c < columns; ++c) {
-        QString name = c < csv.names.size() ? csv.names[c] : QString();
-        if (name.isEmpty()) name = QStringLiteral("Field%1").arg(c + 1);
-        rows.push_back({name, kindText(FieldType::ftWideString), QString::number(csv.sizes[c] + kSizeSlack)});
+        const FieldType kind = c < csv.kinds.size() ? csv.kinds[c] : FieldType::ftWideString;
+        defs.push_back({csvColumnName(csv, c), kind, kind == FieldType::ftWideString ? std::min(csv.sizes[c], INT_MAX - kSizeSlack) + kSizeSlack : 0});
     }
-    // Checked before the table is touched: a name repeated ignoring case is refused.
-    defineTable(table, fieldDefsFromRows(rows));
+    // Checked before the table is touched: a name repeated ignoring case is refused. The
+    // names are hashed once; only a refusal looks again, to say which columns clash.
+    try {
+        defineTable(table, defs);
+    } catch (const ZemError &) {
+        std::vector<FieldRow> rows;
+        for (const FieldDef &def : defs) rows.push_back({def.Name, kindText(def.DataType), QString::number(def.Size)});
+        fieldDefsFromRows(rows);
+        throw;
+    }
     table.LoadColumns(std::move(csv.pool), std::move(csv.columns), csv.rows);
 }
 

@@ -18,10 +18,13 @@ enum class CsvEncoding { Utf8Bom, Utf16Le, Utf16Be, Utf8, Ansi };
 QString csvEncodingName(CsvEncoding encoding);
 
 // The file's text as UTF-8, and what it was read as. forced: read without a mark as that.
+// problem: where the bytes were not what the encoding allows, first place only (empty: none).
 struct CsvText
 {
     QByteArray utf8;
     CsvEncoding encoding = CsvEncoding::Ansi;
+    QString problem;
+    std::size_t invalidBytes = 0; // bytes that UTF-8, chosen for the file, cannot read
 };
 CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced = std::nullopt);
 // Whether the file holds no text at all: no bytes, or a byte-order mark alone.
@@ -34,6 +37,10 @@ struct CsvReadSettings
     QChar delimiter = u';';       // when not automatic
     std::vector<int> splits;      // fixed width: cut positions, in characters from the line start
     bool firstRowHeaders = true;
+    // At most this many cells are stored (0: no limit); past it, or once the table would
+    // be mostly cells the file's lines leave out (csvMostlyMissing), the read only counts
+    // the table's shape, so a small file cannot make a huge table unasked.
+    std::uint64_t cellBudget = 0;
 };
 
 // The delimiter "Automatic" takes from the first two lines: comma, semicolon, number sign,
@@ -52,7 +59,21 @@ struct CsvTable
     std::vector<int> sizes; // longest data text of each column, in UTF-16 code units
     QByteArray pool;
     std::uint32_t rows = 0;
+    std::size_t width = 0;   // fields of the widest line
+    std::uint64_t fields = 0; // fields the file's data lines hold; the other cells are padding
+    // The table would pass the cell budget: only rows and width are known, nothing stored.
+    bool overBudget = false;
+    // Each column's kind once detected (applyCsvKinds); empty: every column is text.
+    std::vector<FieldType> kinds;
 };
+
+// A column's name in the built table: the file's, or "Field" and its position when empty.
+QString csvColumnName(const CsvTable &csv, std::size_t column);
+
+// Whether a table of this many cells is mostly cells that the lines of a ragged file leave
+// out, so many that the table takes far more than its file: over 32 million cells, and
+// more than 16 for each field the file holds.
+bool csvMostlyMissing(std::uint64_t cells, std::uint64_t fields);
 
 using CsvReadProgress = std::function<bool(qint64 done, qint64 total)>; // false: stop
 
@@ -60,13 +81,15 @@ using CsvReadProgress = std::function<bool(qint64 done, qint64 total)>; // false
 // one stands for one; the delimiter and line breaks inside are text, line breaks as CR LF);
 // a vertical tab becomes CR LF; spaces at a field's start are dropped; as many columns as
 // the widest line; no row after a final line break. Fixed width cuts each line at the
-// splits and trims spaces. The first line gives the names when firstRowHeaders. At most
-// maxRows data rows (0: all). False when progress asked to stop.
+// splits and trims spaces. With a space as the delimiter, spaces at a field's start are
+// kept. The first line gives the names when firstRowHeaders. At most maxRows data rows
+// (0: all). Time and memory grow with the text's length whatever its shape. False when
+// progress asked to stop.
 bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &out, std::uint32_t maxRows = 0,
              const CsvReadProgress &progress = {});
 
-// Defines the table from the read columns (every column text; a column without a name
-// "Field" and its position; size the longest text plus 16) and loads the records. Throws
+// Defines the table from the read columns (text unless detected otherwise, a text column's
+// size the longest text plus 16; named as csvColumnName says) and loads the records. Throws
 // ZemError, before the table is touched, for a name repeated ignoring case.
 void buildCsvTable(CsvTable &&csv, MemTable &table);
 

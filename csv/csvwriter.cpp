@@ -57,12 +57,22 @@ QString csvDelimiterProblem(const QString &delimiter)
     return {};
 }
 
+QString csvDelimiterProblem(const QString &delimiter, TextEncoding encoding)
+{
+    if (QString problem = csvDelimiterProblem(delimiter); !problem.isEmpty()) return problem;
+    if (encoding == TextEncoding::Ansi && !ansiCanHold(delimiter.at(0).unicode()))
+        return QStringLiteral("ANSI cannot hold the separator \"%1\": choose another one, or Unicode.").arg(delimiter);
+    return {};
+}
+
 void appendCsvField(std::string &out, std::string_view text, std::string_view delimiter, const CsvWriteSettings &settings)
 {
     // Most cells need no care: no quotation mark, delimiter or line break.
     const char first = delimiter.empty() ? '"' : delimiter.front();
     const std::size_t special = bytescan::findAny(text.data(), 0, text.size(), '"', '\r', '\n', first);
-    if (!settings.alwaysQuotes && special == text.size()) {
+    // Readers drop blanks at a field's start: a blank at either end is kept only enclosed.
+    const bool blankEdge = !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t');
+    if (!settings.alwaysQuotes && special == text.size() && !blankEdge) {
         if (text.empty() && settings.quoteEmptyCells) out.append("\"\"");
         else out.append(text);
         return;
@@ -86,6 +96,7 @@ void appendCsvField(std::string &out, std::string_view text, std::string_view de
     }
     // Any line break makes the field span lines: written raw it would split the record.
     const bool spansLines = field.find_first_of("\r\n") != std::string::npos;
+    if (!enclosed && !hasDelimiter && !spansLines && blankEdge) enclose(field);
     if (hasDelimiter || spansLines) {
         if (settings.multiLineCells) {
             if (!enclosed) enclose(field);
@@ -192,7 +203,7 @@ void writeCsvText(MemTable &table, const CsvWriteSettings &settings, const std::
 
 void CsvFileWriter(const QString &fileName, MemTable &table, const CsvWriteSettings &settings, const CsvProgress &progress)
 {
-    if (const QString problem = csvDelimiterProblem(settings.delimiter); !problem.isEmpty()) throw ZemError(problem);
+    if (const QString problem = csvDelimiterProblem(settings.delimiter, settings.encoding); !problem.isEmpty()) throw ZemError(problem);
     CheckedSaveFile file(fileName);
     writeCsvText(table, settings, [&file](std::string_view piece) { file.write(piece); }, progress);
     file.commit();

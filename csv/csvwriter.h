@@ -27,9 +27,12 @@ struct CsvWriteSettings
 // Why a delimiter cannot serve, or an empty text when it can: it must be one character,
 // and neither a quotation mark nor a line break.
 QString csvDelimiterProblem(const QString &delimiter);
+// The same, and in ANSI the code page must hold it: else it would be written as "?".
+QString csvDelimiterProblem(const QString &delimiter, TextEncoding encoding);
 
 // Appends one cell's text (UTF-8) as a field: quotation marks doubled; enclosed when every
-// field is, or when it holds a quotation mark but no delimiter; an empty field as two
+// field is, when it holds a quotation mark but no delimiter, or starts or ends with a blank
+// (space or tab); an empty field as two
 // quotation marks when asked; a field holding the delimiter or a line break (CR LF, CR or
 // LF) enclosed once, its line breaks kept with multiLineCells, else each a line feed in an
 // enclosed field or a vertical tab in one enclosed for that reason.

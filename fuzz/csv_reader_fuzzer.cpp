@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
     const zem::CsvText text = zem::decodeCsv(bytes);
     zem::CsvReadSettings settings;
-    const char delimiters[] = {';', '-', ',', '_', '\t', '|'};
-    settings.delimiter = QChar(delimiters[mode % 6]);
+    const char delimiters[] = {';', '-', ',', '_', '\t', '|', ' '};
+    settings.delimiter = QChar(delimiters[mode % 7]);
     settings.automatic = (mode & 0x08) != 0;
     settings.firstRowHeaders = (mode & 0x10) != 0;
     settings.fixedWidth = (mode & 0x20) != 0;
@@ -51,6 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     zem::CsvTable first;
     zem::readCsv(text.utf8, settings, first);
     for (const zem::ColumnData &column : first.columns) check(column.cells.size() == first.rows, "every column has every row");
+    check(first.columns.size() == first.width, "as many columns as the widest line");
+    if (mode & 0x40) {
+        // A small cell budget: the read stops storing exactly when the table passes it.
+        zem::CsvReadSettings budgeted = settings;
+        budgeted.cellBudget = 64;
+        zem::CsvTable counted;
+        zem::readCsv(text.utf8, budgeted, counted);
+        check(counted.rows == first.rows && counted.width == first.width, "the budget keeps the shape");
+        const std::uint64_t width = std::max<std::uint64_t>(first.width, first.names.size()); // names are columns too
+        check(counted.overBudget == (std::uint64_t{first.rows} * width > 64), "over budget exactly past it");
+        check(counted.overBudget ? counted.columns.empty() : cells(counted) == cells(first), "within budget the same cells");
+    }
     if (settings.fixedWidth || settings.automatic || first.rows == 0) return 0;
 
     // Round trip through the writer, every field in quotation marks, line breaks kept.

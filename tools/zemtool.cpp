@@ -1,11 +1,14 @@
 // Command-line face of the table core: reads and converts table files without a window.
 #include "memtable.h"
 #include "ansiloss.h"
+#include "csvkinds.h"
 #include "csvreader.h"
+#include "csvtablecost.h"
 #include "csvwriter.h"
 #include "platform.h"
 #include "restructure.h"
 #include "restructureloss.h"
+#include "savefile.h"
 #include "tablefilereader.h"
 #include "tablefilewriter.h"
 #include "version.h"
@@ -42,7 +45,8 @@ const char *const kUsageText =
     "      column takes (empty for a new, empty column; OLD cannot hold \"=\"), NEW its\n"
     "      name, KIND String, Number, Boolean or Integer (any other text makes a text\n"
     "      column without a length limit), SIZE a String column's maximum length (a\n"
-    "      NEW holding \":\" needs the SIZE part, even empty: a=x:y:Number:).\n"
+    "      NEW holding \":\" needs the SIZE part, even empty: a=x:y:Number:; a String\n"
+    "      column without SIZE gets 32).\n"
     "      Values are converted to the new kinds; a column no SPEC names is dropped.\n"
     "      The records keep their order. When the column list is refused (an empty\n"
     "      or repeated name, a bad size) nothing is written and the exit code is 1.\n"
@@ -56,20 +60,39 @@ const char *const kUsageText =
     "      (--multiline; else a vertical tab), UTF-8 with a byte-order mark or, with\n"
     "      --csv-ansi, Windows-1252.\n"
     "  zemtool import IN OUT [--delimiter C|auto] [--fixed POS,POS,...] [--no-headers]\n"
-    "          [--out-encoding utf8|ansi]\n"
-    "      Reads the CSV file IN as the editor's import would (delimiter \";\" unless\n"
+    "          [--encoding auto|utf8|ansi] [--out-encoding utf8|ansi] [--detect-kinds]\n"
+    "          [--force]\n"
+    "      Reads the CSV file IN as the editor's import would (a byte-order mark says\n"
+    "      the encoding; without one --encoding, auto by default: UTF-8 when the bytes\n"
+    "      are valid UTF-8 holding non-ASCII text, else Windows-1252; delimiter \";\" unless\n"
     "      given; auto chooses it from the first two lines; --fixed cuts each line at\n"
-    "      those character positions), prints the table's description as info does and\n"
-    "      writes it to OUT as a table file. Exit 1 for an empty file or repeated names.\n"
+    "      those character positions), writes it to OUT as a table file and then prints\n"
+    "      the table's description as info does. Every column is text unless\n"
+    "      --detect-kinds: a column whose non-empty fields are all numbers written as the\n"
+    "      table file writes them becomes Number, one of true/false/Wahr/Falsch (any\n"
+    "      case) Boolean, and its empty fields null. Exit 1 for an empty file, repeated\n"
+    "      names, or a table that would take more than a quarter of the available\n"
+    "      memory or be mostly empty cells that a ragged file's short lines leave out\n"
+    "      (unless --force; ZEM_MEMORY_LIMIT_MB caps what counts as available).\n"
     "  zemtool --version\n"
     "      Shows the version.\n"
     "  zemtool --help\n"
     "      Shows this text.\n"
+    "\"--\" ends the options: every argument after it is a FILE.\n"
     "Exit codes: 0 success, 1 the file's content or the column list was rejected, 2 a\n"
     "file could not be read, decoded or written, or memory ran out, 64 wrong usage.\n";
 
-void printErr(const QString &text) { std::fputs(text.toLocal8Bit().constData(), stderr); }
-void printOut(const QString &text) { std::fputs(text.toUtf8().constData(), stdout); }
+// Written by length: a NUL in a cell's text must not end the message there.
+void printErr(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+void printOut(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+}
 
 int usage(const QString &problem)
 {
@@ -95,6 +118,9 @@ struct Options
     bool automatic = false;   // import: --delimiter auto
     std::vector<int> splits;  // import: --fixed
     bool csvOptions = false;  // any option only export and import take
+    bool force = false;       // import: build a table however large
+    bool detectKinds = false; // import: numbers and truth values get their kinds
+    std::optional<zem::CsvEncoding> csvEncoding; // import: --encoding utf8|ansi (none: auto)
 };
 
 // OLD=NEW:KIND[:SIZE]. With more than one ":", the last part is SIZE and the one before
@@ -108,6 +134,7 @@ std::optional<zem::RestructureRow> parseColumnSpec(const QString &spec)
     zem::RestructureRow row;
     row.oldName = spec.left(equals);
     if (parts.size() > 2) row.size = parts.takeLast();
+    if (row.size.isEmpty()) row.size = QStringLiteral("32"); // as a new row of the dialog
     row.kind = parts.takeLast();
     row.newName = parts.join(u':');
     return row;
@@ -116,13 +143,30 @@ std::optional<zem::RestructureRow> parseColumnSpec(const QString &spec)
 // Parses FILE arguments and the encoding options; returns an error text on bad usage.
 QString parseOptions(const QStringList &args, Options &options)
 {
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
-        if (arg == u"--encoding" || arg == u"--out-encoding") {
+        if (optionsEnded) {
+            options.files << arg;
+        } else if (arg == u"--") {
+            optionsEnded = true;
+        } else if (arg == u"--force") {
+            options.force = true;
+        } else if (arg == u"--detect-kinds") {
+            options.detectKinds = true;
+        } else if (arg == u"--encoding" || arg == u"--out-encoding") {
             if (i + 1 >= args.size()) return QStringLiteral("%1 needs a value").arg(arg);
+            if (arg == u"--encoding" && args[i + 1] == u"auto") { // import only
+                ++i;
+                options.csvOptions = true;
+                continue;
+            }
             const auto enc = encodingFrom(args[++i]);
             if (!enc) return QStringLiteral("unknown encoding '%1' (utf8 or ansi)").arg(args[i]);
-            if (arg == u"--encoding") options.encoding = *enc;
+            if (arg == u"--encoding") {
+                options.encoding = *enc;
+                options.csvEncoding = *enc == zem::TextEncoding::Utf8 ? zem::CsvEncoding::Utf8 : zem::CsvEncoding::Ansi;
+            }
             else options.outEncoding = enc;
         } else if (arg == u"--delimiter") {
             if (i + 1 >= args.size()) return QStringLiteral("--delimiter needs a value");
@@ -205,39 +249,55 @@ int runInfo(const Options &options)
     return kOk;
 }
 
+// Says on stderr what writing in ANSI turns into '?'; the exit code stays as it is.
+void warnAnsiLoss(zem::MemTable &table, bool names)
+{
+    if (const zem::AnsiLossReport loss = zem::findAnsiLosses(table, names); !loss.empty())
+        printErr(QStringLiteral("zemtool: warning: %1\n%2\n").arg(loss.summary(), loss.details()));
+}
+
 int runImport(const Options &options)
 {
-    QByteArray bytes = zem::readWholeFile(options.files[0]);
+    const QString &in = options.files[0];
+    QByteArray bytes = zem::readWholeFile(in);
     if (zem::csvIsEmpty(bytes)) {
-        printErr(QStringLiteral("zemtool: %1: File is empty\n").arg(options.files[0]));
+        printErr(QStringLiteral("zemtool: %1: File is empty\n").arg(in));
         return kRejected;
     }
-    const zem::CsvText text = zem::decodeCsv(std::move(bytes));
+    const zem::CsvText text = zem::decodeCsv(std::move(bytes), options.csvEncoding);
+    if (!text.problem.isEmpty()) printErr(QStringLiteral("zemtool: warning: %1: %2\n").arg(in, text.problem));
+    if (text.utf8.isEmpty()) {
+        printErr(QStringLiteral("zemtool: %1: the file holds no text\n").arg(in));
+        return kRejected;
+    }
     zem::CsvReadSettings settings;
     settings.automatic = options.automatic;
     settings.delimiter = options.csv.delimiter;
     settings.fixedWidth = !options.splits.empty();
     settings.splits = options.splits;
     settings.firstRowHeaders = options.csv.firstRowHeaders;
+    const std::uint64_t available = zem::availableMemoryBytes();
+    if (!options.force) settings.cellBudget = zem::csvCellBudget(available);
     zem::CsvTable csv;
     zem::readCsv(text.utf8, settings, csv);
+    if (!options.force && zem::csvTableNeedsConsent(csv, available)) {
+        printErr(QStringLiteral("zemtool: %1: %2 %3 --force builds it.\n")
+                     .arg(in, zem::csvTableSizeText(csv), zem::csvTableConsentReason(csv, available)));
+        return kRejected;
+    }
+    if (options.detectKinds) zem::applyCsvKinds(csv, zem::detectCsvKinds(csv));
     zem::MemTable table;
     try {
         zem::buildCsvTable(std::move(csv), table);
     } catch (const zem::ZemError &error) {
-        printErr(QStringLiteral("zemtool: %1: %2\n").arg(options.files[0], error.message()));
+        printErr(QStringLiteral("zemtool: %1: %2\n").arg(in, error.message()));
         return kRejected;
     }
+    const zem::TextEncoding out = options.outEncoding.value_or(zem::TextEncoding::Utf8);
+    if (out == zem::TextEncoding::Ansi) warnAnsiLoss(table, true);
+    zem::TableFileWriter(options.files[1], out, QChar(u'"'), table);
     printDescription(table);
-    zem::TableFileWriter(options.files[1], options.outEncoding.value_or(zem::TextEncoding::Utf8), QChar(u'"'), table);
     return kOk;
-}
-
-// Says on stderr what writing in ANSI turns into '?'; the exit code stays as it is.
-void warnAnsiLoss(zem::MemTable &table, bool names)
-{
-    if (const zem::AnsiLossReport loss = zem::findAnsiLosses(table, names); !loss.empty())
-        printErr(QStringLiteral("zemtool: warning: %1\n%2\n").arg(loss.summary(), loss.details()));
 }
 
 int runConvert(const Options &options)
@@ -281,6 +341,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     zem::ignoreFileSizeSignal();
+    zem::setStreamTargetsAllowed(true); // zemtool export ... /dev/stdout, or into a pipe
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage(QStringLiteral("no command given"));
     const QString command = args.takeFirst();
@@ -296,7 +357,8 @@ int main(int argc, char *argv[])
     if (const QString problem = parseOptions(args, options); !problem.isEmpty()) return usage(problem);
     try {
         if (command == u"info") {
-            if (options.files.size() != 1 || options.outEncoding) return usage(QStringLiteral("info takes one FILE and --encoding"));
+            if (options.files.size() != 1 || options.outEncoding || options.csvOptions)
+                return usage(QStringLiteral("info takes one FILE and --encoding utf8|ansi"));
             return runInfo(options);
         }
         if (command == u"restructure") {
@@ -305,9 +367,13 @@ int main(int argc, char *argv[])
             return runRestructure(options);
         }
         if (!options.columns.empty()) return usage(QStringLiteral("--column belongs to restructure"));
+        if (command != u"import" && (options.force || options.detectKinds))
+            return usage(QStringLiteral("--force and --detect-kinds belong to import"));
         if (command == u"export") {
             if (options.files.size() != 2 || options.outEncoding || options.automatic || !options.splits.empty())
                 return usage(QStringLiteral("export takes IN and OUT (--csv-ansi chooses the CSV encoding)"));
+            if (const QString problem = zem::csvDelimiterProblem(options.csv.delimiter, options.csv.encoding); !problem.isEmpty())
+                return usage(QStringLiteral("--delimiter: %1").arg(problem));
             return runExport(options);
         }
         if (command == u"import") {

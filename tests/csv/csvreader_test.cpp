@@ -1,4 +1,5 @@
 #include "csvreader.h"
+#include "csvtablecost.h"
 #include "csvwriter.h"
 #include "tablehelpers.h"
 
@@ -88,9 +89,118 @@ TEST(CsvReader, EncodingsByMarkOrByContent)
         EXPECT_EQ(QString::fromUtf8(text.utf8), QString::fromUtf16(c.text)) << c.bytes.toHex().toStdString();
     }
     EXPECT_EQ(decodeCsv("\xC3\xA4", CsvEncoding::Ansi).utf8, "\xC3\x83\xC2\xA4") << "read as the user chose";
-    for (const QByteArray &empty : {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray::fromHex("fffe"), QByteArray::fromHex("feff00")})
+    for (const QByteArray &empty : {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray::fromHex("fffe")})
         EXPECT_TRUE(csvIsEmpty(empty) && decodeCsv(empty).utf8.isEmpty()) << empty.toHex().toStdString();
     EXPECT_FALSE(csvIsEmpty("\r\n"));
+}
+
+// Bytes the encoding does not allow are read as U+FFFD (or left out, for half a UTF-16
+// character), and the first place is told in bytes from the file's start.
+TEST(CsvReader, BytesTheEncodingDoesNotAllowAreToldByTheirPlace)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        std::u16string text;
+        const char *problem;
+    };
+    const std::vector<Case> cases = {
+        {QByteArray::fromHex("fffe 6100 00d8 3b00 6200"), u"a\ufffd;b", "Invalid UTF-16 at byte 4: a lone surrogate (U+D800), read as U+FFFD."},
+        {QByteArray::fromHex("feff 0061 dc00"), u"a\ufffd", "Invalid UTF-16 at byte 4: a lone surrogate (U+DC00), read as U+FFFD."},
+        {QByteArray::fromHex("fffe 3dd8 00de"), u"\U0001F600", ""}, // a pair is one character
+        {QByteArray::fromHex("fffe 41"), u"", "Invalid UTF-16 at byte 2: the file ends in half a character, which is left out."},
+        {QByteArray::fromHex("feff 0041 00"), u"A", "Invalid UTF-16 at byte 4: the file ends in half a character, which is left out."},
+        {QByteArray::fromHex("efbbbf 61ff62"), u"a\ufffdb", "Invalid UTF-8 at byte 4, read as U+FFFD."},
+    };
+    // UTF-8 chosen for bytes that are not: read as chosen, each bad byte shown as U+FFFD.
+    const CsvText forced = decodeCsv("\xC4pfel;\xFC\r\n", CsvEncoding::Utf8);
+    EXPECT_EQ(forced.encoding, CsvEncoding::Utf8);
+    EXPECT_EQ(QString::fromUtf8(forced.utf8), QStringLiteral("\uFFFDpfel;\uFFFD\r\n"));
+    EXPECT_EQ(forced.problem, QStringLiteral("Not valid UTF-8 at byte 0 (shown as \uFFFD)"));
+    EXPECT_EQ(forced.invalidBytes, 2u);
+    for (const Case &c : cases) {
+        EXPECT_FALSE(csvIsEmpty(c.bytes)) << c.bytes.toHex().toStdString();
+        const CsvText text = decodeCsv(c.bytes);
+        EXPECT_EQ(QString::fromUtf8(text.utf8), QString::fromStdU16String(c.text)) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(text.problem, QString::fromUtf8(c.problem)) << c.bytes.toHex().toStdString();
+    }
+}
+
+// The work grows with the text's length whatever its shape: carriage returns alone, a
+// first line longer than any sample, a line of nothing but delimiters, ragged lines.
+TEST(CsvReader, ShapesThatOnceCostQuadraticTimeOrHugeMemoryReadCorrectly)
+{
+    CsvReadSettings settings;
+    CsvTable csv;
+    readCsv(QByteArray("a;b\r") + QByteArray("1;2\r").repeated(100000), settings, csv);
+    EXPECT_EQ(csv.rows, 100000u);
+    EXPECT_EQ(csv.columns.at(1).cells.size(), 100000u);
+
+    settings.firstRowHeaders = false;
+    readCsv(QByteArray(200000, ';'), settings, csv);
+    EXPECT_EQ(csv.rows, 1u);
+    EXPECT_EQ(csv.width, 200001u);
+    EXPECT_LE(csv.columns.at(5).cells.capacity(), 16u) << "a column of one row reserves no more";
+
+    // Short lines after a wide one: their missing cells are empty texts, laid down at the end.
+    const QByteArray ragged = QByteArray("x;y;z\n") + QByteArray("1\n").repeated(3) + "p;q\n";
+    readCsv(ragged, settings, csv);
+    ASSERT_EQ(csv.columns.size(), 3u);
+    for (const ColumnData &column : csv.columns) {
+        EXPECT_EQ(column.cells.size(), 5u);
+        EXPECT_EQ(column.nulls, std::vector<std::uint8_t>(5, 0));
+    }
+    EXPECT_EQ(csv.columns[2].cells[3], 0u);
+
+    // Past the cell budget the read only counts: nothing of the huge table is stored.
+    settings.cellBudget = 12;
+    readCsv(ragged, settings, csv);
+    EXPECT_TRUE(csv.overBudget);
+    EXPECT_EQ(csv.rows, 5u);
+    EXPECT_EQ(csv.width, 3u);
+    EXPECT_TRUE(csv.columns.empty());
+    EXPECT_EQ(csvTableSizeText(csv), QStringLiteral("This file makes a table of 5 \u00D7 3 cells, about 0.0 MB."));
+    MemTable table;
+    EXPECT_THROW(buildCsvTable(std::move(csv), table), ZemError);
+    // A table made mostly of cells that short lines leave out is only counted too, however
+    // much memory there is: 20,001 × 2,001 cells from 22,000 fields.
+    settings.cellBudget = std::uint64_t{1} << 40;
+    readCsv(QByteArray(20000, ';') + '\n' + QByteArray("x\n").repeated(2000), settings, csv);
+    EXPECT_TRUE(csv.overBudget);
+    EXPECT_EQ(csv.fields, 22001u);
+    EXPECT_TRUE(csvTableNeedsConsent(csv, std::uint64_t{1} << 40));
+    EXPECT_EQ(csvTableConsentReason(csv, std::uint64_t{1} << 40),
+              "Most of its cells are missing from the file's short lines and would be made empty.");
+    settings.firstRowHeaders = true; // the wide line as the names: the same table
+    readCsv(QByteArray(20000, ';') + '\n' + QByteArray("x\n").repeated(2000), settings, csv);
+    EXPECT_TRUE(csv.overBudget);
+    EXPECT_EQ(csvTableSizeText(csv), QStringLiteral("This file makes a table of 2,001 \u00D7 20,001 cells, about 0.3 GB."));
+    settings.firstRowHeaders = false;
+    settings.cellBudget = 15; // exactly the table
+    readCsv(ragged, settings, csv);
+    EXPECT_FALSE(csv.overBudget);
+    EXPECT_FALSE(csvTableNeedsConsent(csv, std::uint64_t{1} << 30));
+    EXPECT_TRUE(csvTableNeedsConsent(csv, 4 * csvTableBytes(csv) - 1));
+}
+
+// With a space between fields the spaces are the fields' borders: none is dropped.
+TEST(CsvReader, ASpaceDelimiterKeepsEmptyLeadingFields)
+{
+    CsvReadSettings settings;
+    settings.delimiter = u' ';
+    settings.firstRowHeaders = false;
+    CsvTable csv;
+    readCsv(" b c\nx  z\n", settings, csv);
+    ASSERT_EQ(csv.columns.size(), 3u);
+    const auto text = [&](std::size_t c, std::size_t r) {
+        const TextRef ref = TextRef::unpack(csv.columns[c].cells[r]);
+        return QByteArray(csv.pool.constData() + ref.offset, ref.length);
+    };
+    EXPECT_EQ(text(0, 0), "");
+    EXPECT_EQ(text(1, 0), "b");
+    EXPECT_EQ(text(2, 0), "c");
+    EXPECT_EQ(text(1, 1), "");
+    EXPECT_EQ(text(2, 1), "z");
 }
 
 TEST(CsvReader, AutomaticChoosesTheDelimiter)

@@ -65,6 +65,14 @@ TEST(CsvField, StepsInTheirOrder)
         {"lone\nlf", all, "\"lone\nlf\""},
         {"lone\rcr", multi, "\"lone\rcr\""},
         {"\xC3\xA4;", none, "\"\xC3\xA4;\""},
+        // A blank at either end is enclosed, so a reader that drops leading blanks keeps it.
+        {" lead", none, "\" lead\""},
+        {"trail\t", none, "\"trail\t\""},
+        {" ", none, "\" \""},
+        {"in side", none, "in side"},
+        {" a;b", none, "\" a;b\""},                         // enclosed once
+        {" a\r\nb", none, "\" a\x0B" "b\""},                // the line-break rule is unchanged
+        {" \"q\"", none, "\" \"\"q\"\"\""},
     };
     for (const auto &c : cases) EXPECT_EQ(field(c.text, c.boxes), c.expected) << c.text;
     // A delimiter beyond ASCII, and a text holding only its first byte.

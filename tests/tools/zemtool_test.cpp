@@ -211,3 +211,76 @@ TEST(Zemtool, ImportReadsCsvAsTheEditorDoes)
     EXPECT_EQ(zemtool({"import", csv, out, "--fixed", "0"}).code, 64);
     EXPECT_EQ(zemtool({"import", dir.filePath("none.csv"), out}).code, 2);
 }
+
+TEST(Zemtool, HostileArgumentsAndTextsAreHandledAsTheyAre)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.zem");
+
+    // A NUL in a name and a cell: messages and descriptions are written whole.
+    QProcess p;
+    p.start(ZEMTOOL, {"import", write(dir, "nul.csv", QByteArrayLiteral("x\0y;b\r\n\xE4\xB8\xAD\0tail;2\r\n")), out, "--out-encoding", "ansi"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardOutput(), QByteArrayLiteral("records: 1\ncolumns: 2\nx\0y\tString\t22\nb\tString\t17\n"));
+    const QByteArray warning = p.readAllStandardError();
+    EXPECT_TRUE(warning.contains("1 cell holds characters that ANSI cannot store")) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QByteArrayLiteral("\0tail"))) << "the warning goes on past the NUL";
+
+    // Without SIZE a String column gets 32, as a new row of the dialog does.
+    const QString in = write(dir, "in.zem", "new Array(\"a\",1,1);");
+    const QString wide = write(dir, "wide.zem", "new Array(\"a\",\"" + QByteArray(40, 'w') + "\",1);");
+    const ToolRun sized = zemtool({"restructure", wide, out, "--column", "a=t:String"});
+    EXPECT_EQ(sized.code, 0) << sized.err.toStdString();
+    EXPECT_TRUE(sized.err.contains("texts cut to 32 characters")) << sized.err.toStdString();
+
+    // "--" ends the options: a file may start with dashes.
+    const QString dashed = write(dir, "--y.csv", "a;b\r\n1;2\r\n");
+    QDir::setCurrent(dir.path());
+    const ToolRun named = zemtool({"import", "--", "--y.csv", "--out.zem"});
+    EXPECT_EQ(named.code, 0) << named.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("--out.zem")));
+    EXPECT_EQ(zemtool({"import", "--y.csv", out}).code, 64) << "without \"--\" it is an option";
+
+    // The description follows a successful write only.
+    const ToolRun unwritable = zemtool({"import", dashed, dir.filePath("no/such/folder/out.zem")});
+    EXPECT_EQ(unwritable.code, 2);
+    EXPECT_TRUE(unwritable.out.isEmpty()) << unwritable.out.toStdString();
+
+    // A delimiter ANSI cannot hold would be written as "?": refused, with the reason.
+    const ToolRun han = zemtool({"export", in, dir.filePath("o.csv"), "--delimiter", QStringLiteral("\u4E2D"), "--csv-ansi"});
+    EXPECT_EQ(han.code, 64);
+    EXPECT_TRUE(han.err.contains("ANSI cannot hold the separator")) << han.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("o.csv")));
+    EXPECT_EQ(zemtool({"export", in, dir.filePath("o.csv"), "--delimiter", QStringLiteral("\u00A7"), "--csv-ansi"}).code, 0);
+}
+
+TEST(Zemtool, ImportDetectsKindsAndExportWritesToAStream)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.zem");
+    const QString csv = write(dir, "in.csv", "Name;Price;Paid\r\nAnn;1.5;Wahr\r\nBo;;false\r\n");
+    const ToolRun detected = zemtool({"import", csv, out, "--detect-kinds"});
+    EXPECT_EQ(detected.code, 0) << detected.err.toStdString();
+    EXPECT_EQ(detected.out.toStdString(), "records: 2\ncolumns: 3\nName\tString\t19\nPrice\tNumber\t-\nPaid\tBoolean\t-\n");
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("\"Bo\",null,false")) << "an empty field of a detected column is null";
+    EXPECT_EQ(zemtool({"export", out, dir.filePath("x.csv"), "--detect-kinds"}).code, 64);
+
+    // The encoding of a file without a mark: auto by default, or as chosen.
+    const QString latin = write(dir, "latin.csv", "Name\r\n\xC4pfel\r\n");
+    const QString latinOut = dir.filePath("latin.zem");
+    const ToolRun asUtf8 = zemtool({"import", latin, latinOut, "--encoding", "utf8"});
+    EXPECT_EQ(asUtf8.code, 0);
+    EXPECT_EQ(asUtf8.err, QStringLiteral("zemtool: warning: %1: Not valid UTF-8 at byte 6 (shown as \uFFFD)\n").arg(latin));
+    EXPECT_EQ(zemtool({"import", latin, latinOut, "--encoding", "auto"}).err, "");
+    EXPECT_EQ(zemtool({"info", latinOut, "--encoding", "auto"}).code, 64) << "auto is for CSV only";
+
+    // A target that is not a regular file is written straight to.
+    for (const char *command : {"export", "convert"}) {
+        const ToolRun piped = zemtool({command, out, "/dev/stdout"});
+        EXPECT_EQ(piped.code, 0) << command << piped.err.toStdString();
+        EXPECT_TRUE(piped.out.contains("Ann")) << command;
+    }
+}

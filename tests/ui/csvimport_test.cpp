@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -110,4 +111,68 @@ TEST_F(CsvImport, RefusedFilesLeaveTheShownDocument)
         EXPECT_TRUE(form->actSave->isEnabled());
         EXPECT_FALSE(form->document().CurrentFileName().isEmpty());
     }
+}
+
+TEST_F(CsvImport, DetectedColumnsGetTheirKindsAndNulls)
+{
+    const QString path = writeFile("prices.csv", "Name;Price;Paid;Code\r\nAnn;1.5;Wahr;007\r\nBo;;falsch;12\r\n");
+    importFile(path, [&](TfmCSVImport &d) {
+        EXPECT_FALSE(d.cbDetectKinds->isChecked()) << "off by default: every column is text";
+        EXPECT_EQ(d.cbDetectKinds->text(), "Detect numbers and truth values");
+        d.cbDetectKinds->setChecked(true);
+        EXPECT_EQ(d.sgPreview->horizontalHeaderItem(1)->text(), QStringLiteral("Price \u00B7 Number"));
+        EXPECT_EQ(d.sgPreview->horizontalHeaderItem(2)->text(), QStringLiteral("Paid \u00B7 Boolean"));
+        EXPECT_EQ(d.sgPreview->horizontalHeaderItem(3)->text(), "Code");
+        EXPECT_EQ(d.lAutomatic->text(), "Detected: Price: Number, Paid: Boolean");
+    });
+    EXPECT_EQ(table().Fields(1).DataType(), FieldType::ftFloat);
+    EXPECT_EQ(table().Fields(2).DataType(), FieldType::ftBoolean);
+    EXPECT_EQ(table().Fields(3).DataType(), FieldType::ftWideString);
+    EXPECT_TRUE(table().Fields(1).isNullAt(table().slotAt(1)));
+    EXPECT_EQ(cellText(0, 2), "true");
+    EXPECT_EQ(cellText(0, 3), "007");
+}
+
+TEST_F(CsvImport, ACustomDelimiterThatCannotServeRefusesOk)
+{
+    importFile(writeFile("a.csv", "a;b\r\n"), [&](TfmCSVImport &d) {
+        QPushButton *ok = d.findChild<QPushButton *>("BitBtn1");
+        d.rbCustom->setChecked(true);
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_EQ(d.lAutomatic->text(), "Please enter a separator: one character between the fields.");
+        d.edCustom->setText("\"");
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_EQ(d.lAutomatic->text(), "A quotation mark cannot be the separator: it encloses fields.");
+        d.accept();
+        EXPECT_EQ(d.result(), QDialog::Rejected) << "OK is refused while the reason stands";
+        d.edCustom->setText("|");
+        EXPECT_TRUE(ok->isEnabled());
+        d.rbSemicolon->setChecked(true);
+    }, QDialog::Rejected);
+}
+
+TEST_F(CsvImport, UtfEightChosenForBytesThatAreNotShowsWhereAndAsksFirst)
+{
+    const QString path = writeFile("latin.csv", "Name\r\n\xC4pfel\r\n");
+    const auto chooseUtf8 = [](TfmCSVImport &d) {
+        EXPECT_EQ(d.cbEncoding->currentText(), "Windows-1252");
+        d.cbEncoding->setCurrentIndex(0);
+        emit d.cbEncoding->activated(0);
+        EXPECT_EQ(d.sgPreview->item(0, 0)->text(), QStringLiteral("\uFFFDpfel"));
+        EXPECT_EQ(d.lAutomatic->text(), QStringLiteral("Not valid UTF-8 at byte 6 (shown as \uFFFD)"));
+    };
+    const auto run = [&](QMessageBox::StandardButton answer) {
+        prompter->answer(path);
+        prompter->answer([chooseUtf8](QDialog &d) {
+            chooseUtf8(static_cast<TfmCSVImport &>(d));
+            return int(QDialog::Accepted);
+        });
+        prompter->answer(answer);
+        form->actCSVImport->trigger();
+    };
+    run(QMessageBox::No);
+    EXPECT_EQ(prompter->asked.back().text, "1 bytes are not valid UTF-8 and will be replaced. Import anyway?");
+    EXPECT_TRUE(!grid().model() || grid().model()->columnCount() == 0) << "nothing imported";
+    run(QMessageBox::Yes);
+    EXPECT_EQ(cellText(0, 0), QStringLiteral("\uFFFDpfel"));
 }

@@ -373,10 +373,24 @@ TEST_F(Document, AFileNamedAtStartOrDroppedOpensAsOpenDoes)
         QApplication::sendEvent(form, &dropEvent);
         return true;
     };
-    EXPECT_FALSE(drop(writeFile("notes.txt", "x")));
+    EXPECT_FALSE(drop(writeFile("notes.pdf", "x")));
     openFile(first);
     prompter->answer(QMessageBox::No);
     EXPECT_TRUE(drop(second));
     EXPECT_EQ(cellText(0, 0), "dropped");
     EXPECT_EQ(form->document().CurrentFileName(), second);
+
+    // A CSV file, named or dropped, runs the import with it: the save question, then the
+    // settings dialog.
+    const auto accept = [](QDialog &) { return int(QDialog::Accepted); };
+    prompter->answer(QMessageBox::No);
+    prompter->answer(accept);
+    EXPECT_TRUE(drop(writeFile("people.csv", "Name;Town\r\nAnn;Bonn\r\n")));
+    EXPECT_EQ(prompter->asked.back().objectName, "fmCSVImport");
+    EXPECT_EQ(cellText(0, 1), "Bonn");
+    EXPECT_TRUE(form->document().CurrentFileName().isEmpty());
+    prompter->answer(accept);
+    OpenAtStart(windows, writeFile("list.txt", "Item\r\nbread\r\n"));
+    EXPECT_EQ(grid().model()->headerData(0, Qt::Horizontal).toString(), "Item");
+    EXPECT_EQ(cellText(0, 0), "bread");
 }

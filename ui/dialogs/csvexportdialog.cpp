@@ -40,6 +40,7 @@ TfmCSVExport::TfmCSVExport(QWidget *parent) : QDialog(parent)
     edDelimiter->setMaxLength(1);
     lSeperator->setBuddy(edDelimiter);
     lDelimiterProblem = new QLabel(this);
+    lDelimiterProblem->setTextFormat(Qt::PlainText); // it may quote the file's or the user's text
     lDelimiterProblem->setObjectName(QStringLiteral("lDelimiterProblem"));
     lDelimiterProblem->setGeometry(172, 52, 180, 30);
     lDelimiterProblem->setWordWrap(true);
@@ -67,6 +68,7 @@ TfmCSVExport::TfmCSVExport(QWidget *parent) : QDialog(parent)
     std::tie(BitBtn1, bbCancel) = addOkCancelButtons(*this, this, "BitBtn1", {32, 232, 113, 33}, "bbCancel", {219, 232, 113, 33});
     connect(cbWithColumns, &QCheckBox::toggled, this, &TfmCSVExport::cbWithColumnsClick);
     connect(edDelimiter, &QLineEdit::textChanged, this, &TfmCSVExport::edDelimiterChange);
+    connect(rbAnsi, &QRadioButton::toggled, this, &TfmCSVExport::edDelimiterChange); // ANSI holds fewer separators
     connect(cbAlwaysQuotes, &QCheckBox::toggled, this, &TfmCSVExport::cbAlwaysQuotesClick);
     connect(cbQuoteEmptyCells, &QCheckBox::toggled, this, &TfmCSVExport::cbQuoteEmptyCellsClick);
     connect(cbMultiLine, &QCheckBox::toggled, this, &TfmCSVExport::cbMultiLineClick);
@@ -107,7 +109,7 @@ void TfmCSVExport::edDelimiterChange()
     Delimiter = edDelimiter->text();
     // A file needs one delimiter that is no quotation mark or line break: until the field
     // holds one, OK is refused and the reason shows beside it.
-    const QString problem = csvDelimiterProblem(Delimiter);
+    const QString problem = csvDelimiterProblem(Delimiter, rbUnicode->isChecked() ? TextEncoding::Utf8 : TextEncoding::Ansi);
     lDelimiterProblem->setText(problem);
     BitBtn1->setEnabled(problem.isEmpty());
 }
@@ -126,7 +128,7 @@ void TfmCSVExport::cbMultiLineClick() { MultiLineCells = cbMultiLine->isChecked(
 
 void TfmCSVExport::accept()
 {
-    if (!csvDelimiterProblem(Delimiter).isEmpty()) return;
+    if (!csvDelimiterProblem(Delimiter, rbUnicode->isChecked() ? TextEncoding::Utf8 : TextEncoding::Ansi).isEmpty()) return;
     QDialog::accept();
 }
 

@@ -1,5 +1,8 @@
 #include "csvimportdialog.h"
 
+#include "csvkinds.h"
+#include "csvwriter.h"
+
 #include "dialogwidgets.h"
 #include "fixedwidthruler.h"
 #include "textpool.h"
@@ -23,6 +26,7 @@ namespace zem {
 namespace {
 
 constexpr std::uint32_t kPreviewRows = 10;
+constexpr std::size_t kPreviewColumns = 1000;
 
 QRadioButton *radio(QWidget *parent, const char *name, const QString &caption, int x, int y, int width = 110)
 {
@@ -61,6 +65,7 @@ TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDial
     for (QRadioButton *b : {rbSemicolon, rbHyphen, rbComma, rbUnderscore, rbAutomatic, rbCustom}) delimiters_->addButton(b);
     rbSemicolon->setChecked(true);
     lAutomatic = new QLabel(this);
+    lAutomatic->setTextFormat(Qt::PlainText); // it may quote the file's or the user's text
     lAutomatic->setObjectName(QStringLiteral("lAutomatic"));
     lAutomatic->setGeometry(32, 66, 570, 18);
 
@@ -88,6 +93,10 @@ TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDial
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
     std::tie(ok, cancel) = addOkCancelButtons(*this, this, "BitBtn1", {16, 476, 100, 30}, "bbCancel", {504, 476, 100, 30});
+    ok_ = ok;
+    cbDetectKinds = new QCheckBox(QStringLiteral("Detect numbers and truth values"), this);
+    cbDetectKinds->setObjectName(QStringLiteral("cbDetectKinds"));
+    cbDetectKinds->setGeometry(140, 480, 340, 22);
     cancel->setText(QStringLiteral("Cancel"));
 
     // A file with a byte-order mark says its encoding; one without may be either.
@@ -110,6 +119,7 @@ TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDial
         UpdatePreview();
     });
     connect(cbFirstRowHeaders, &QCheckBox::toggled, this, changed);
+    connect(cbDetectKinds, &QCheckBox::toggled, this, changed);
     connect(cbEncoding, &QComboBox::activated, this, [this] {
         decode();
         UpdatePreview();
@@ -122,6 +132,20 @@ void TfmCSVImport::decode()
 {
     if (hasMark_) return;
     text_ = decodeCsv(bytes_, static_cast<CsvEncoding>(cbEncoding->currentData().toInt()));
+}
+
+bool TfmCSVImport::DetectKinds() const { return cbDetectKinds->isChecked(); }
+
+QString TfmCSVImport::customProblem() const
+{
+    if (!rbCustom->isChecked() || rbFixed->isChecked()) return {};
+    return csvDelimiterProblem(edCustom->text());
+}
+
+void TfmCSVImport::accept()
+{
+    if (!customProblem().isEmpty()) return;
+    QDialog::accept();
 }
 
 CsvReadSettings TfmCSVImport::Settings() const
@@ -148,14 +172,20 @@ void TfmCSVImport::UpdatePreview()
     sgPreview->setGeometry(16, fixed ? 278 : 122, 588, fixed ? 184 : 340);
     QString why;
     if (!fixed && settings.automatic) chooseCsvDelimiter(text_.utf8, &why);
-    lAutomatic->setText(why);
+    // What the decoding met that the encoding does not allow is told here, first place only.
+    if (!text_.problem.isEmpty()) why = why.isEmpty() ? text_.problem : why + QStringLiteral("; ") + text_.problem;
+    // A custom delimiter that cannot serve refuses OK, with the reason on this line.
+    const QString problem = customProblem();
+    if (!problem.isEmpty()) why = problem;
+    if (ok_) ok_->setEnabled(problem.isEmpty());
     if (fixed) {
         QStringList lines = QString::fromUtf8(text_.utf8.left(1 << 16)).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         Ruler->setLines(lines.mid(0, static_cast<qsizetype>(kPreviewRows)));
     }
     CsvTable preview;
     readCsv(text_.utf8, settings, preview, kPreviewRows);
-    const auto columns = static_cast<int>(std::max(preview.columns.size(), preview.names.size()));
+    // A line of a million delimiters must not make a million preview columns.
+    const auto columns = static_cast<int>(std::min<std::size_t>(std::max(preview.columns.size(), preview.names.size()), kPreviewColumns));
     sgPreview->clear();
     sgPreview->setColumnCount(columns);
     sgPreview->setRowCount(static_cast<int>(preview.rows));
@@ -164,6 +194,19 @@ void TfmCSVImport::UpdatePreview()
         const QString name = static_cast<std::size_t>(c) < preview.names.size() ? preview.names[static_cast<std::size_t>(c)] : QString();
         headers << (name.isEmpty() ? QStringLiteral("Field%1").arg(c + 1) : name);
     }
+    if (DetectKinds()) {
+        // Each column's kind as the preview's lines show it; the import decides on all lines.
+        const std::vector<FieldType> kinds = detectCsvKinds(preview);
+        QStringList detected;
+        for (int c = 0; c < columns && static_cast<std::size_t>(c) < kinds.size(); ++c) {
+            if (kinds[static_cast<std::size_t>(c)] == FieldType::ftWideString) continue;
+            headers[c] += QStringLiteral(" \u00B7 ") + kindText(kinds[static_cast<std::size_t>(c)]);
+            detected << csvColumnName(preview, static_cast<std::size_t>(c)) + QStringLiteral(": ") + kindText(kinds[static_cast<std::size_t>(c)]);
+        }
+        const QString found = QStringLiteral("Detected: %1").arg(detected.isEmpty() ? QStringLiteral("no numbers or truth values") : detected.join(QStringLiteral(", ")));
+        why = why.isEmpty() ? found : why + QStringLiteral("; ") + found;
+    }
+    lAutomatic->setText(why);
     sgPreview->setHorizontalHeaderLabels(headers);
     for (int c = 0; c < columns && static_cast<std::size_t>(c) < preview.columns.size(); ++c) {
         const ColumnData &column = preview.columns[static_cast<std::size_t>(c)];

@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
@@ -29,8 +30,12 @@ public:
     TfmCSVImport(const QByteArray &fileBytes, QWidget *parent = nullptr);
 
     CsvReadSettings Settings() const;
+    // Whether numbers and truth values get their kinds (off: every column is text).
+    bool DetectKinds() const;
     CsvEncoding Encoding() const { return text_.encoding; }
     const QByteArray &Text() const { return text_.utf8; }
+    // Bytes the chosen UTF-8 cannot read (shown as U+FFFD), 0 when all is well.
+    std::size_t InvalidBytes() const { return text_.invalidBytes; }
 
     QRadioButton *rbDelimited;
     QRadioButton *rbFixed;
@@ -45,19 +50,25 @@ public:
     QLabel *lEncoding;
     QComboBox *cbEncoding;
     QCheckBox *cbFirstRowHeaders;
+    QCheckBox *cbDetectKinds;
     FixedWidthRuler *Ruler;
     QTableWidget *sgPreview;
 
     // Reads the preview again with the dialog's settings.
     void UpdatePreview();
 
+    void accept() override;
+
 private:
     void decode();
+    // Why the custom delimiter cannot serve, or empty when it can or is not chosen.
+    QString customProblem() const;
 
     QByteArray bytes_;
     CsvText text_;
     bool hasMark_ = false;
     QButtonGroup *delimiters_;
+    QPushButton *ok_ = nullptr;
 };
 
 } // namespace zem

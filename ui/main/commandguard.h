@@ -19,8 +19,10 @@ inline void showError(Prompter &prompter, QWidget *parent, const QString &text)
 
 // Runs an action and hands the message of any error it raises to report; no error
 // crosses the event loop. Returns false when one was caught, or the user cancelled.
+// outOfMemory, when given, tells whether memory ran out, so the caller can take back
+// what the action had done.
 template <typename Action, typename Report>
-bool runReporting(Action &&action, Report &&report)
+bool runReporting(Action &&action, Report &&report, bool *outOfMemory = nullptr)
 {
     try {
         std::forward<Action>(action)();
@@ -30,6 +32,7 @@ bool runReporting(Action &&action, Report &&report)
     } catch (const ZemError &error) {
         report(error.message());
     } catch (const std::bad_alloc &) {
+        if (outOfMemory) *outOfMemory = true;
         report(QStringLiteral("Not enough memory to complete the operation."));
     } catch (const std::exception &error) {
         report(QString::fromLocal8Bit(error.what()));

@@ -48,6 +48,7 @@ FindBar::FindBar(QWidget *grid) : QFrame(grid)
     btFindNext = makeButton(this, "btFindNext", QStringLiteral("\u25BC"), QStringLiteral("Find next (F3)"));
     btFindClose = makeButton(this, "btFindClose", QStringLiteral("\u2715"), QStringLiteral("Close (Esc)"));
     lFindNote = new QLabel(this);
+    lFindNote->setTextFormat(Qt::PlainText); // it may quote the file's or the user's text
     lFindNote->setObjectName(QStringLiteral("lFindNote"));
     for (QWidget *w : std::initializer_list<QWidget *>{edFind, btFindPrevious, btFindNext, cbMatchCase, cbWholeCell, lFindNote, btFindClose})
         layout->addWidget(w);

@@ -8,9 +8,12 @@
 #include "findbar.h"
 #include "memtable.h"
 #include "pasteblock.h"
+#include "pastecost.h"
+#include "platform.h"
 #include "prompter.h"
 #include "recordhistory.h"
 #include "tablemodel.h"
+#include "zemerror.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,9 +80,9 @@ QAction *GridCommands::makeAction(const char *name, const QString &text, const Q
     return action;
 }
 
-bool GridCommands::run(const std::function<void()> &action)
+bool GridCommands::run(const std::function<void()> &action, bool *outOfMemory)
 {
-    return runReporting(action, [this](const QString &message) { emit errorRaised(message); });
+    return runReporting(action, [this](const QString &message) { emit errorRaised(message); }, outOfMemory);
 }
 
 bool GridCommands::hasCells() const
@@ -138,15 +141,21 @@ void GridCommands::cut()
 
 void GridCommands::paste()
 {
-    const QMimeData *data = QApplication::clipboard()->mimeData();
-    if (!data) return;
-    // Cells copied in the program come back with their kinds and nulls.
-    if (CopiedCellsReader cells; data->hasFormat(kCopiedCellsType) && cells.read(data->data(kCopiedCellsType))) {
-        const bool oneCell = cells.rows() == 1 && cells.columns() == 1;
-        pasteBlock(PasteBlock(std::move(cells)), oneCell);
-    } else if (data->hasText()) {
-        pasteText(data->text());
-    }
+    // The clipboard can hold more than memory: the whole command is guarded, and a text
+    // whose paste would not fit is refused before anything changes.
+    run([this] {
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        if (!data) return;
+        // Cells copied in the program come back with their kinds and nulls.
+        if (CopiedCellsReader cells; data->hasFormat(kCopiedCellsType) && cells.read(data->data(kCopiedCellsType))) {
+            const bool oneCell = cells.rows() == 1 && cells.columns() == 1;
+            pasteBlock(PasteBlock(std::move(cells)), oneCell);
+        } else if (data->hasText()) {
+            const QString text = data->text();
+            if (const QString refusal = pasteRefusal(text, availableMemoryBytes()); !refusal.isEmpty()) throw ZemError(refusal);
+            pasteText(text);
+        }
+    });
 }
 
 void GridCommands::pasteText(const QString &text)
@@ -196,7 +205,9 @@ void GridCommands::pasteBlock(const PasteBlock &block, bool asTyped)
         });
         return;
     }
+    const int stepsBefore = history_ ? history_->stack().index() : 0;
     if (history_) history_->beginGroup(QStringLiteral("Paste"));
+    bool outOfMemory = false;
     const bool done = run([&] {
         int first = 0;
         if (t->State() == DataSetState::dsInsert) {
@@ -207,8 +218,10 @@ void GridCommands::pasteBlock(const PasteBlock &block, bool asTyped)
             first = 1;
         }
         if (first < block.rows()) t->WriteRows(row, block.rows() - first, [&](int i) { writeRow(first + i); });
-    });
+    }, &outOfMemory);
     if (history_) history_->endGroup();
+    // Memory that ran out midway leaves the document as it was: what was written goes back.
+    if (!done && outOfMemory && history_ && history_->stack().index() > stepsBefore) run([this] { history_->undo(); });
     if (!done) return;
     grid_->setCurrentIndex(grid_->model()->index(t->RecNo(), column));
     if (t->IndexName().isEmpty()) selectRange({row, column, row + block.rows() - 1, column + used - 1});

@@ -82,7 +82,7 @@ signals:
 
 private:
     QAction *makeAction(const char *name, const QString &text, const QList<QKeySequence> &keys, void (GridCommands::*handler)());
-    bool run(const std::function<void()> &action);
+    bool run(const std::function<void()> &action, bool *outOfMemory = nullptr);
     void showContextMenu(const QPoint &position);
     // Pastes from the current cell right and down, appending records past the last; as
     // typed (the record left unposted) for one cell. A block holding a value a cell cannot

@@ -132,6 +132,12 @@ public:
     // Open's work once a file is chosen, also for a file named on the command line or
     // dropped on the window (after the question, where a table is shown).
     void OpenTableFile(const QString &fileName);
+    // The CSV import of a given file, from its settings dialog on (the save question has
+    // been asked); a file named on the command line or dropped comes here.
+    void ImportCsvFile(const QString &fileName);
+    // A file named on the command line or dropped: CSV (by its ending) is imported, any
+    // other file opened as a table file.
+    void OpenGivenFile(const QString &fileName);
     void actSaveExecute();
     void actSaveAsExecute();
     void cbCodingChange();

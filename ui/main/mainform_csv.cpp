@@ -3,7 +3,11 @@
 
 #include "csvexportdialog.h"
 #include "csvimportdialog.h"
+#include "csvkinds.h"
 #include "csvreader.h"
+#include "csvtablecost.h"
+#include "inputfile.h"
+#include "platform.h"
 #include "tablefilereader.h"
 #include "zemerror.h"
 #include "csvwriter.h"
@@ -49,22 +53,44 @@ void TMainForm::actCSVImportExecute()
                           QStringLiteral("Ascii files (*.asc)"), QStringLiteral("All files (*)")});
     const QString fileName = prompter_->runFileDialog(files);
     if (fileName.isEmpty()) return;
+    ImportCsvFile(fileName);
+}
+
+void TMainForm::ImportCsvFile(const QString &fileName)
+{
+    refuseNonFileInput(fileName);
     const QByteArray bytes = readWholeFile(fileName);
     if (csvIsEmpty(bytes)) throw ZemError(QStringLiteral("File is empty"));
 
     TfmCSVImport settings(bytes, this);
     if (prompter_->execDialog(settings) != QDialog::Accepted) return;
+    if (settings.InvalidBytes() > 0 &&
+        prompter_->message(this, Prompter::Icon::Question, applicationTitle(),
+                           QStringLiteral("%1 bytes are not valid UTF-8 and will be replaced. Import anyway?").arg(settings.InvalidBytes()),
+                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
     CsvTable csv;
-    {
+    CsvReadSettings readSettings = settings.Settings();
+    const std::uint64_t available = availableMemoryBytes();
+    readSettings.cellBudget = csvCellBudget(available); // a larger table is only counted until the user agrees
+    const auto read = [&] {
         // Cancelling the read leaves everything as it was: nothing has changed yet.
         TaskProgress progress(this, "ImportProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), true);
         const auto report = progress.reporter();
-        const bool complete = readCsv(settings.Text(), settings.Settings(), csv, 0, [&](qint64 done, qint64 total) {
+        return readCsv(settings.Text(), readSettings, csv, 0, [&](qint64 done, qint64 total) {
             report(done, total);
             return !progress.canceled();
         });
-        if (!complete) return;
+    };
+    if (!read()) return;
+    if (csvTableNeedsConsent(csv, available)) {
+        if (prompter_->message(this, Prompter::Icon::Question, applicationTitle(), csvTableSizeText(csv) + QStringLiteral(" Continue?"),
+                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        readSettings.cellBudget = 0;
+        if (csv.overBudget && !read()) return;
     }
+    if (settings.DetectKinds()) applyCsvKinds(csv, detectCsvKinds(csv));
     document_->importCsv(std::move(csv));
     ShowDocument(false);
 }

@@ -4,6 +4,7 @@
 
 #include "datagrid.h"
 #include "datamodule.h"
+#include "inputfile.h"
 #include "newtabledialog.h"
 #include "prompter.h"
 #include "ansiloss.h"
@@ -125,6 +126,7 @@ void TMainForm::actOpenExecute()
 
 void TMainForm::OpenTableFile(const QString &fileName)
 {
+    refuseNonFileInput(fileName); // before the shown table is given up
     ReadOutcome outcome;
     {
         TaskProgress progress(this, "OpenProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), true);

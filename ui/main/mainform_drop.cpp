@@ -1,5 +1,7 @@
-// Table files dropped on the window open as Open opens them.
+// Table files dropped on the window open as Open opens them; CSV files are imported.
 #include "mainform.h"
+
+#include "inputfile.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,16 +11,23 @@
 
 namespace zem {
 
+void TMainForm::OpenGivenFile(const QString &fileName)
+{
+    if (isCsvFileName(fileName)) ImportCsvFile(fileName);
+    else OpenTableFile(fileName);
+}
+
 namespace {
 
-// The one local table file a drop carries, or nothing.
+// The one local table or CSV file a drop carries, or nothing.
 QString droppedTableFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
     const QUrl url = data->urls().constFirst();
     if (!url.isLocalFile()) return {};
     const QString path = url.toLocalFile();
-    return QFileInfo(path).suffix().compare(QStringLiteral("zem"), Qt::CaseInsensitive) == 0 ? path : QString();
+    const bool table = QFileInfo(path).suffix().compare(QStringLiteral("zem"), Qt::CaseInsensitive) == 0;
+    return table || isCsvFileName(path) ? path : QString();
 }
 
 } // namespace
@@ -35,7 +44,7 @@ void TMainForm::dropEvent(QDropEvent *event)
     if (path.isEmpty()) return event->ignore();
     event->acceptProposedAction();
     runCommand([this, path] {
-        if (AskSaveFirst()) OpenTableFile(path);
+        if (AskSaveFirst()) OpenGivenFile(path);
     });
 }
 

@@ -32,6 +32,7 @@ int QtPrompter::choose(QWidget *parent, Icon icon, const QString &title, const Q
                        const QStringList &choices, int defaultChoice)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText); // names, cells and file texts are shown as they are, never as markup
     if (!details.isEmpty()) box.setDetailedText(details);
     std::vector<QAbstractButton *> buttons;
     for (qsizetype i = 0; i < choices.size(); ++i) {
@@ -50,6 +51,7 @@ QMessageBox::StandardButton QtPrompter::message(QWidget *parent, Icon icon, cons
                                                 QMessageBox::StandardButtons buttons, const QString &details)
 {
     QMessageBox box(boxIcon(icon), title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText); // names, cells and file texts are shown as they are, never as markup
     if (!details.isEmpty()) box.setDetailedText(details);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -1,0 +1,97 @@
+#include "csvkinds.h"
+
+#include "csvreader.h"
+#include "numbertext.h"
+#include "textpool.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+
+namespace zem {
+
+namespace {
+
+std::string_view cellText(const CsvTable &csv, const ColumnData &column, std::size_t row)
+{
+    const TextRef ref = TextRef::unpack(column.cells[row]);
+    return {csv.pool.constData() + ref.offset, ref.length};
+}
+
+bool equalsIgnoringCase(std::string_view text, std::string_view word)
+{
+    return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+bool truthValue(std::string_view text) { return equalsIgnoringCase(text, "true") || equalsIgnoringCase(text, "wahr"); }
+
+FieldType columnKind(const CsvTable &csv, const ColumnData &column)
+{
+    bool number = true;
+    bool truth = true;
+    bool any = false;
+    for (std::size_t row = 0; row < column.cells.size() && (number || truth); ++row) {
+        const std::string_view text = cellText(csv, column, row);
+        if (text.empty()) continue;
+        any = true;
+        number = number && csvNumberKeepsText(text);
+        truth = truth && csvTruthText(text);
+    }
+    if (!any) return FieldType::ftWideString;
+    return number ? FieldType::ftFloat : truth ? FieldType::ftBoolean : FieldType::ftWideString;
+}
+
+} // namespace
+
+bool csvNumberKeepsText(std::string_view text)
+{
+    const auto value = parseDecimal(text);
+    return value && formatNumber(*value) == text;
+}
+
+bool csvTruthText(std::string_view text)
+{
+    static constexpr std::array<std::string_view, 4> kWords = {"true", "false", "wahr", "falsch"};
+    return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view word) { return equalsIgnoringCase(text, word); });
+}
+
+std::vector<FieldType> detectCsvKinds(const CsvTable &csv)
+{
+    std::vector<FieldType> kinds;
+    kinds.reserve(csv.columns.size());
+    for (const ColumnData &column : csv.columns) kinds.push_back(columnKind(csv, column));
+    return kinds;
+}
+
+void applyCsvKinds(CsvTable &csv, const std::vector<FieldType> &kinds)
+{
+    csv.kinds = kinds;
+    for (std::size_t c = 0; c < csv.columns.size() && c < kinds.size(); ++c) {
+        if (kinds[c] == FieldType::ftWideString) continue;
+        ColumnData &column = csv.columns[c];
+        for (std::size_t row = 0; row < column.cells.size(); ++row) {
+            const std::string_view text = cellText(csv, column, row);
+            column.nulls[row] = text.empty() ? 1 : 0;
+            if (text.empty()) column.cells[row] = 0;
+            else if (kinds[c] == FieldType::ftFloat) column.cells[row] = std::bit_cast<std::uint64_t>(parseDecimal(text).value_or(0));
+            else column.cells[row] = truthValue(text) ? 1 : 0;
+        }
+    }
+}
+
+QString detectedKindsText(const CsvTable &csv)
+{
+    QStringList parts;
+    for (std::size_t c = 0; c < csv.kinds.size(); ++c) {
+        if (csv.kinds[c] == FieldType::ftWideString) continue;
+        parts << csvColumnName(csv, c) + QStringLiteral(": ") + kindText(csv.kinds[c]);
+    }
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
+}
+
+} // namespace zem
