@@ -38,16 +38,16 @@ const char *const kUsageText =
     "  zemtool convert IN OUT [--encoding utf8|ansi] [--out-encoding utf8|ansi]\n"
     "      Reads IN and writes it to OUT as a table file. --out-encoding defaults to\n"
     "      --encoding, which defaults to utf8.\n"
-    "  zemtool restructure IN OUT --column SPEC [--column SPEC ...] [--encoding ..]\n"
+    "  zemtool restructure IN OUT --column COLUMN [--column COLUMN ...] [--encoding ..]\n"
     "          [--out-encoding ..]\n"
-    "      Reads IN, rebuilds it under the column list the SPECs give in order and\n"
-    "      writes OUT. SPEC is OLD=NEW:KIND[:SIZE]: OLD the column whose values the new\n"
+    "      Reads IN, rebuilds it under the column list the COLUMNs give in order and\n"
+    "      writes OUT. COLUMN is OLD=NEW:KIND[:SIZE]: OLD the column whose values the new\n"
     "      column takes (empty for a new, empty column; OLD cannot hold \"=\"), NEW its\n"
     "      name, KIND String, Number, Boolean or Integer (any other text makes a text\n"
     "      column without a length limit), SIZE a String column's maximum length (a\n"
-    "      NEW holding \":\" needs the SIZE part, even empty: a=x:y:Number:; a String\n"
+    "      NEW holding \":\" needs SIZE, even empty: a=x:y:Number:; a String\n"
     "      column without SIZE gets 32).\n"
-    "      Values are converted to the new kinds; a column no SPEC names is dropped.\n"
+    "      Values are converted to the new kinds; a column no COLUMN names is dropped.\n"
     "      The records keep their order. When the column list is refused (an empty\n"
     "      or repeated name, a bad size) nothing is written and the exit code is 1.\n"
     "  zemtool export IN OUT [--encoding utf8|ansi] [--delimiter C] [--no-headers]\n"
@@ -123,20 +123,20 @@ struct Options
     std::optional<zem::CsvEncoding> csvEncoding; // import: --encoding utf8|ansi (none: auto)
 };
 
-// OLD=NEW:KIND[:SIZE]. With more than one ":", the last part is SIZE and the one before
+// OLD=NEW:KIND[:SIZE]. With more than one ":", the last field is SIZE and the one before
 // KIND, so a NEW holding ":" is given with SIZE, even empty.
-std::optional<zem::RestructureRow> parseColumnSpec(const QString &spec)
+std::optional<zem::RestructureRow> parseColumnArgument(const QString &argument)
 {
-    const qsizetype equals = spec.indexOf(u'=');
+    const qsizetype equals = argument.indexOf(u'=');
     if (equals < 0) return std::nullopt;
-    QStringList parts = spec.mid(equals + 1).split(u':');
-    if (parts.size() < 2) return std::nullopt;
+    QStringList fields = argument.mid(equals + 1).split(u':');
+    if (fields.size() < 2) return std::nullopt;
     zem::RestructureRow row;
-    row.oldName = spec.left(equals);
-    if (parts.size() > 2) row.size = parts.takeLast();
+    row.oldName = argument.left(equals);
+    if (fields.size() > 2) row.size = fields.takeLast();
     if (row.size.isEmpty()) row.size = QStringLiteral("32"); // as a new row of the dialog
-    row.kind = parts.takeLast();
-    row.newName = parts.join(u':');
+    row.kind = fields.takeLast();
+    row.newName = fields.join(u':');
     return row;
 }
 
@@ -198,7 +198,7 @@ QString parseOptions(const QStringList &args, Options &options)
             options.csvOptions = true;
         } else if (arg == u"--column") {
             if (i + 1 >= args.size()) return QStringLiteral("--column needs a value");
-            const auto row = parseColumnSpec(args[++i]);
+            const auto row = parseColumnArgument(args[++i]);
             if (!row) return QStringLiteral("--column '%1' is not OLD=NEW:KIND[:SIZE]").arg(args[i]);
             options.columns.push_back(*row);
         } else if (arg.startsWith(u"--")) {

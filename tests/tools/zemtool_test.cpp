@@ -178,10 +178,10 @@ TEST(Zemtool, RestructureUsage)
     EXPECT_EQ(zemtool({"restructure", in, dir.filePath("o.zem"), "--column", "a=b"}).code, 64);       // no kind
     EXPECT_EQ(zemtool({"convert", in, dir.filePath("o.zem"), "--column", "a=b:String"}).code, 64);
     EXPECT_EQ(zemtool({"restructure", dir.filePath("none.zem"), dir.filePath("o.zem"), "--column", "a=b:String"}).code, 2);
-    const ToolRun named = zemtool({"restructure", in, dir.filePath("o.zem"), "--column", "a=x:y:Number:"}); // a name with ":" gives the size part, even empty
+    const ToolRun named = zemtool({"restructure", in, dir.filePath("o.zem"), "--column", "a=x:y:Number:"}); // a name with ":" gives SIZE, even empty
     EXPECT_EQ(named.code, 0) << named.err.toStdString();
     EXPECT_EQ(zemtool({"info", dir.filePath("o.zem")}).out, "records: 1\ncolumns: 1\nx:y\tNumber\t-\n");
-    EXPECT_TRUE(zemtool({"--help"}).out.contains("zemtool restructure IN OUT --column SPEC"));
+    EXPECT_TRUE(zemtool({"--help"}).out.contains("zemtool restructure IN OUT --column COLUMN"));
 }
 
 TEST(Zemtool, ImportReadsCsvAsTheEditorDoes)
