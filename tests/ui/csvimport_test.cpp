@@ -76,6 +76,15 @@ TEST_F(CsvImport, TheFileBecomesANewUnsavedTable)
     importFile(path, [&](TfmCSVImport &d) { EXPECT_TRUE(d.rbSemicolon->isChecked()); }, QDialog::Rejected);
 }
 
+TEST(FixedWidthRulerCells, OneCellPerCharacterAsTheSplitsCountThem)
+{
+    // A tab or a wide character drawn as a run moved what follows off its split position.
+    EXPECT_EQ(FixedWidthRuler::cellTexts(QStringLiteral("a\tb")), (QStringList{"a", QString(QChar(0x2192)), "b"}));
+    EXPECT_EQ(FixedWidthRuler::cellTexts(QStringLiteral("東\U0001F600x")),
+              (QStringList{QStringLiteral("東"), QStringLiteral("\U0001F600"), QString(), "x"}));
+    EXPECT_EQ(FixedWidthRuler::cellTexts(QStringLiteral("\x01")), (QStringList{QString(QChar(0x00B7))}));
+}
+
 TEST_F(CsvImport, FixedWidthSplitsComeFromTheRuler)
 {
     const QString path = writeFile("fixed.txt", "Id  Name\r\n1   Ann\r\n");

@@ -33,6 +33,26 @@ void FixedWidthRuler::setLines(const QStringList &lines)
     update();
 }
 
+QStringList FixedWidthRuler::cellTexts(const QString &line)
+{
+    QStringList cells;
+    cells.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'\t') {
+            cells << QString(QChar(0x2192));
+        } else if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
+            cells << line.mid(i, 2) << QString();
+            ++i;
+        } else if (c.isPrint()) {
+            cells << QString(c);
+        } else {
+            cells << QString(QChar(0x00B7)); // a control character, shown as a dot
+        }
+    }
+    return cells;
+}
+
 void FixedWidthRuler::toggleSplit(int position)
 {
     if (position <= 0) return;
@@ -60,8 +80,14 @@ void FixedWidthRuler::paintEvent(QPaintEvent *)
         p.drawLine(x, 0, x, c % 10 == 0 ? kRulerHeight : c % 5 == 0 ? kRulerHeight / 2 : kRulerHeight / 4);
     }
     p.setPen(palette().color(QPalette::Text));
-    for (int i = 0; i < lines_.size(); ++i)
-        p.drawText(kMargin, kRulerHeight + 2 + i * lineHeight + fontMetrics().ascent(), lines_[i]);
+    // Each character in its own cell: a wide or a tab character drawn as a run would push
+    // the rest away from the positions the splits count.
+    for (int i = 0; i < lines_.size(); ++i) {
+        const int y = kRulerHeight + 2 + i * lineHeight + fontMetrics().ascent();
+        const QStringList cells = cellTexts(lines_[i]);
+        for (int c = 0; c < cells.size() && kMargin + c * w < width(); ++c)
+            if (!cells[c].isEmpty()) p.drawText(kMargin + c * w, y, cells[c]);
+    }
     p.setPen(QPen(palette().color(QPalette::Highlight), 2));
     for (int split : splits_) p.drawLine(kMargin + split * w, 0, kMargin + split * w, height());
 }

@@ -20,6 +20,10 @@ public:
     void toggleSplit(int position);
     // The character position under a point of the widget.
     int positionAt(int x) const;
+    // What each character cell of a line shows: one cell per UTF-16 unit, as the splits
+    // count (a pair's second cell empty), a tab as a visible arrow, so a split lands where
+    // it is drawn.
+    static QStringList cellTexts(const QString &line);
 
 signals:
     void splitsChanged();
