@@ -180,7 +180,7 @@ TEST_F(CsvImport, UtfEightChosenForBytesThatAreNotShowsWhereAndAsksFirst)
         form->actCSVImport->trigger();
     };
     run(QMessageBox::No);
-    EXPECT_EQ(prompter->asked.back().text, "1 bytes are not valid UTF-8 and will be replaced. Import anyway?");
+    EXPECT_EQ(prompter->asked.back().text, "1 byte is not valid UTF-8 and will be replaced. Import anyway?");
     EXPECT_TRUE(!grid().model() || grid().model()->columnCount() == 0) << "nothing imported";
     run(QMessageBox::Yes);
     EXPECT_EQ(cellText(0, 0), QStringLiteral("\uFFFDpfel"));

@@ -66,7 +66,9 @@ void TMainForm::ImportCsvFile(const QString &fileName)
     if (prompter_->execDialog(settings) != QDialog::Accepted) return;
     if (settings.InvalidBytes() > 0 &&
         prompter_->message(this, Prompter::Icon::Question, applicationTitle(),
-                           QStringLiteral("%1 bytes are not valid UTF-8 and will be replaced. Import anyway?").arg(settings.InvalidBytes()),
+                           (settings.InvalidBytes() == 1 ? QStringLiteral("1 byte is not valid UTF-8 and will be replaced. Import anyway?")
+                                                          : QStringLiteral("%1 bytes are not valid UTF-8 and will be replaced. Import anyway?")
+                                                                .arg(settings.InvalidBytes())),
                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     CsvTable csv;
