@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,44 @@ inline QStringList columnTexts(MemTable &table, int field)
     QStringList out;
     for (const auto &row : contents(table)) out << row[static_cast<std::size_t>(field)];
     return out;
+}
+
+// A table of every kind (text, number, whole number, truth value) with about one null in
+// eight and texts that need care in every format: quotation marks, backslashes, each kind
+// of line break, the delimiter, empty texts, characters beyond ASCII and beyond the ANSI
+// code page. Few distinct values, so sorting makes long runs of ties.
+inline void fillRandomTable(MemTable &table, int records, unsigned seed)
+{
+    createTable(table, {{"Text", FieldType::ftWideString, 0},
+                        {"Number", FieldType::ftFloat},
+                        {"Whole", FieldType::ftInteger},
+                        {"Truth", FieldType::ftBoolean},
+                        {"Note \"q\" a,b", FieldType::ftWideString, 12}});
+    static const QString kTexts[] = {
+        QString(), QStringLiteral("apple"), QStringLiteral("Apple"), QStringLiteral("say \"hi\""),
+        QStringLiteral("back\\slash"), QStringLiteral("a;b"), QStringLiteral("two\r\nlines"), QStringLiteral("lf\nonly"),
+        QStringLiteral("cr\ronly"), QStringLiteral("\u00c4pfel"), QStringLiteral("\u20ac \u6771\u4eac"), QStringLiteral("\t tab "),
+    };
+    static const double kNumbers[] = {0, -0.5, 3.14, 1e20, 1e-5, 123456789012345.0, -7, 0.1 + 0.2};
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int r = 0; r < records; ++r) {
+        table.Append();
+        for (int f = 0; f < table.FieldCount(); ++f) {
+            Field &field = table.Fields(f);
+            if (pick(8) == 0) {
+                field.Clear();
+                continue;
+            }
+            switch (field.DataType()) {
+            case FieldType::ftFloat: field.SetAsFloat(pick(3) == 0 ? kNumbers[pick(8)] : (pick(2000) - 1000) / 8.0); break;
+            case FieldType::ftInteger: field.SetAsInteger(pick(2) == 0 ? pick(50) - 25 : static_cast<std::int32_t>(rng())); break;
+            case FieldType::ftBoolean: field.SetAsBoolean(pick(2) == 0); break;
+            default: field.SetAsString(kTexts[pick(12)] + (pick(4) == 0 ? QString::number(pick(100)) : QString())); break;
+            }
+        }
+        table.Post();
+    }
 }
 
 } // namespace zem::test

@@ -33,6 +33,7 @@ void TMainForm::actCSVExportExecute()
         return;
     TaskProgress progress(this, "ExportProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()), true);
     const int current = table->RecNo();
+    table->Last(); // posts an edit in progress, so the file holds it; the last record is current after an export
     try {
         CsvFileWriter(fileName, *table, settings, progress.reporter());
     } catch (const TaskCancelled &) {

@@ -192,11 +192,11 @@ bool TMainForm::writeTable(const QString &fileName)
         }
     }
     const int current = CurrentTable->RecNo();
+    CurrentTable->Last(); // posts an edit in progress, so the file holds it; the last record is current after a save
     dbgZEM->hide();
-    bool ok = false;
     try {
         TaskProgress progress(this, "SaveProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()), true);
-        ok = TableFileWriter(fileName, CurrentEncoding, QChar(u'"'), *CurrentTable, progress.reporter());
+        TableFileWriter(fileName, CurrentEncoding, QChar(u'"'), *CurrentTable, progress.reporter());
     } catch (const TaskCancelled &) {
         // The old file stays; the cursor goes back where it was before the walk.
         if (CurrentTable->Active() && current >= 0) CurrentTable->MoveTo(current);
@@ -206,13 +206,9 @@ bool TMainForm::writeTable(const QString &fileName)
         dbgZEM->show();
         throw;
     }
-    if (ok) {
-        CurrentTable->Open();
-        history_->setClean();
-    }
-    else prompter_->message(this, Prompter::Icon::None, applicationTitle(), QStringLiteral("Error saving the file: ") + fileName, QMessageBox::Ok);
+    history_->setClean();
     dbgZEM->show();
-    return ok;
+    return true;
 }
 
 bool TMainForm::SaveZEM()
