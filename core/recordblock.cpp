@@ -11,8 +11,8 @@ namespace {
 
 // How far ahead loads are started: enough misses in flight to cover memory's latency,
 // few enough that the lines are still there when read.
-constexpr int kCellsAhead = 16;
-constexpr int kTextsAhead = 8;
+constexpr int kCellsAhead = 64;
+constexpr int kTextsAhead = 24;
 
 } // namespace
 

@@ -523,6 +523,7 @@ std::optional<QByteArray> readFileCheckingUtf8(const QString &fileName, std::opt
     if (size < 2 * kPiece || size >= static_cast<qint64>(TextPool::kMaxBytes)) return std::nullopt;
     QByteArray bytes;
     bytes.resize(size);
+    preferHugePages(bytes.data(), static_cast<std::size_t>(size)); // the pool of the table's texts
     std::atomic<qint64> readSoFar{0};
     std::atomic<bool> finished{false};
     std::optional<std::size_t> bad;
