@@ -25,8 +25,9 @@ public:
         std::size_t length;
     };
 
-    // Asks for huge pages for the ranges, then populates them in rounds: the first chunk of each, then the second of each,
-    // and so on, so writers that fill several ranges side by side find theirs ready.
+    // Asks for huge pages for the ranges, then populates them in rounds: the first chunk of
+    // each, then the second of each, and so on, so writers that fill several ranges side by
+    // side find theirs ready.
     explicit Prefaulter(std::vector<Range> ranges, std::size_t chunk = std::size_t{1} << 22);
     ~Prefaulter();
     Prefaulter(const Prefaulter &) = delete;
