@@ -174,29 +174,13 @@ std::string recordAtATime(MemTable &t, TextEncoding encoding)
 
 TEST(TableFileWriter, BlocksOnBothCoresWriteTheBytesOfARecordAtATime)
 {
-    // Sizes around a block and past a batch of blocks, in the own order and sorted
-    // by each kind both ways.
-    for (const int records : {0, 1, 4097, 40000}) {
-        MemTable t;
-        fillRandomTable(t, records, static_cast<unsigned>(records));
-        for (int f = -1; f < t.FieldCount(); ++f) {
-            for (const bool descending : {false, true}) {
-                // Past a batch: the own order and a sort by a text and by a number.
-                const bool wanted = records < 40000 || f < 0 || (f == 0 && !descending) || (f == 1 && descending);
-                if ((f < 0 && descending) || !wanted) continue;
-                if (f >= 0) {
-                    t.AddIndex("SortIndex", t.Fields(f).FieldName(), descending ? IndexOption::ixDescending : IndexOption::ixNone);
-                    t.SetIndexName("SortIndex");
-                }
-                for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Ansi}) {
-                    const std::string blocks = build(t, encoding);
-                    ASSERT_EQ(blocks, recordAtATime(t, encoding))
-                        << records << " records, sorted by " << f << (descending ? " descending" : "");
-                }
-                if (f >= 0) t.DeleteIndex("SortIndex");
-            }
+    forRandomTablesInEveryOrder(0, [](MemTable &t, int, bool) {
+        for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Ansi}) {
+            const std::string blocks = build(t, encoding);
+            const std::string reference = recordAtATime(t, encoding);
+            ASSERT_TRUE(blocks == reference) << firstDifference(blocks, reference);
         }
-    }
+    });
 }
 
 TEST(TableFileWriter, AFailingSinkOrACancelEndsTheWalk)

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -100,6 +104,40 @@ inline void fillRandomTable(MemTable &table, int records, unsigned seed)
             }
         }
         table.Post();
+    }
+}
+
+// Where two files' bytes first differ, with a little of each from there: a failed
+// comparison of whole files stays short and readable.
+inline std::string firstDifference(const std::string &a, const std::string &b)
+{
+    const auto at = static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin()).first - a.begin());
+    return "first difference at byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " and " +
+           std::to_string(b.size()) + ": \"" + a.substr(at, 40) + "\" against \"" + b.substr(at, 40) + "\"";
+}
+
+// The random tables the block walks are checked on, of sizes around a block and past a
+// batch of blocks, each in its own order and sorted by every column both ways (the
+// largest only by a text ascending and by a number descending, to keep the tests quick).
+// check hears of the sort column (-1 for the own order) and the direction.
+inline void forRandomTablesInEveryOrder(unsigned seed, const std::function<void(MemTable &, int, bool)> &check)
+{
+    for (const int records : {0, 1, 4097, 40000}) {
+        MemTable table;
+        fillRandomTable(table, records, seed + static_cast<unsigned>(records));
+        for (int f = -1; f < table.FieldCount(); ++f) {
+            for (const bool descending : {false, true}) {
+                const bool wanted = records < 40000 || f < 0 || (f == 0 && !descending) || (f == 1 && descending);
+                if ((f < 0 && descending) || !wanted) continue;
+                if (f >= 0) {
+                    table.AddIndex("SortIndex", table.Fields(f).FieldName(), descending ? IndexOption::ixDescending : IndexOption::ixNone);
+                    table.SetIndexName("SortIndex");
+                }
+                SCOPED_TRACE(testing::Message() << records << " records, sorted by " << f << (descending ? " descending" : ""));
+                check(table, f, descending);
+                if (f >= 0) table.DeleteIndex("SortIndex");
+            }
+        }
     }
 }
 
