@@ -96,12 +96,13 @@ TEST(CsvWriter, LinesFollowTheTableAndItsOrder)
     settings = {};
     EXPECT_THROW(csv(table, settings), ZemError) << "an edit in progress is never silently left out";
     table.Post();
-    EXPECT_EQ(csv(table, settings), "\xEF\xBB\xBFName;N;Ok\r\na;2.5;Falsch\r\nb;0.1;Wahr\r\n\xE2\x82\xAC\xC4\x80;1E20;\r\n");
+    // By Name in the collation: the currency sign before the letters.
+    EXPECT_EQ(csv(table, settings), "\xEF\xBB\xBFName;N;Ok\r\n\xE2\x82\xAC\xC4\x80;2.5;\r\na;;Falsch\r\nb;0.1;Wahr\r\n");
     EXPECT_EQ(table.RecNo(), 0) << "the table is only read";
     settings.encoding = TextEncoding::Ansi;
     settings.delimiter = u',';
     settings.firstRowHeaders = false;
-    EXPECT_EQ(csv(table, settings), "a,2.5,Falsch\r\nb,0.1,Wahr\r\n\x80?,1E20,\r\n");
+    EXPECT_EQ(csv(table, settings), "\x80?,2.5,\r\na,,Falsch\r\nb,0.1,Wahr\r\n");
 }
 
 TEST(CsvWriter, DelimitersThatCannotServeAreRefused)
@@ -153,8 +154,8 @@ std::string recordAtATime(MemTable &table, const CsvWriteSettings &settings)
 
 TEST(CsvWriter, BlocksOnBothCoresWriteTheBytesOfARecordAtATime)
 {
-    // Sizes around a block and past a batch of blocks, sorted by each kind both ways,
-    // under settings that quote, keep line breaks and change the delimiter.
+    // Settings that quote, keep line breaks and change the delimiter; the largest table
+    // quotes only when sorted by its text.
     CsvWriteSettings plain;
     CsvWriteSettings quoting;
     quoting.alwaysQuotes = quoting.quoteEmptyCells = quoting.multiLineCells = true;
@@ -164,25 +165,12 @@ TEST(CsvWriter, BlocksOnBothCoresWriteTheBytesOfARecordAtATime)
     bare.firstRowHeaders = false;
     bare.quoteEmptyCells = true;
     bare.delimiter = u'\u00a7';
-    for (const int records : {0, 1, 4097, 40000}) {
-        MemTable table;
-        fillRandomTable(table, records, static_cast<unsigned>(records) + 1);
-        for (int f = -1; f < table.FieldCount(); ++f) {
-            for (const bool descending : {false, true}) {
-                // Past a batch: the own order and a sort by a text (quoting) and by a number.
-                const bool wanted = records < 40000 || f < 0 || (f == 0 && !descending) || (f == 1 && descending);
-                if ((f < 0 && descending) || !wanted) continue;
-                if (f >= 0) {
-                    table.AddIndex("SortIndex", table.Fields(f).FieldName(), descending ? IndexOption::ixDescending : IndexOption::ixNone);
-                    table.SetIndexName("SortIndex");
-                }
-                for (const CsvWriteSettings &settings : {plain, quoting, bare}) {
-                    if (records >= 40000 && settings.alwaysQuotes != (f == 0)) continue;
-                    ASSERT_EQ(csv(table, settings), recordAtATime(table, settings))
-                        << records << " records, sorted by " << f << (descending ? " descending" : "");
-                }
-                if (f >= 0) table.DeleteIndex("SortIndex");
-            }
+    forRandomTablesInEveryOrder(1, [&](MemTable &table, int field, bool) {
+        for (const CsvWriteSettings &settings : {plain, quoting, bare}) {
+            if (table.RecordCount() >= 40000 && settings.alwaysQuotes != (field == 0)) continue;
+            const std::string blocks = csv(table, settings);
+            const std::string reference = recordAtATime(table, settings);
+            ASSERT_TRUE(blocks == reference) << firstDifference(blocks, reference);
         }
-    }
+    });
 }
