@@ -1,7 +1,8 @@
 // Times the editor's main window on a big table, offscreen: Open from the command to the
 // painted grid, attaching and showing, paging from top to bottom, sorting by a text and a
 // number column in both directions, posting an edit in the sorted view, finding a text that
-// is nowhere, and pasting a block of 10,000 x 8 cells and undoing it.
+// is nowhere, and pasting a block of 10,000 x 8 cells and undoing it; CSV export and Save
+// (their writing steps) in the own order, sorted by Name and sorted by Price.
 //   gui_bench FILE.zem [--pages N]   (N pages spread over the table instead of all)
 #include "datagrid.h"
 #include "datamodule.h"
@@ -13,6 +14,7 @@
 #include "tabledocument.h"
 #include "memtable.h"
 #include "prompter.h"
+#include "tablefilewriter.h"
 #include "startup.h"
 
 #include <QAction>
@@ -106,15 +108,21 @@ int main(int argc, char *argv[])
     paint(form);
     std::printf("attach and show                  %9.1f ms\n", ms(t));
 
-    // The export's writing step, on the table as shown.
-    const auto exportCsv = [&](const char *order) {
+    // The writing steps of CSV export and Save, on the table as shown. Save ends with the
+    // file on the disk (compare dd with conv=fdatasync on a file of the same size).
+    const auto writeFile = [&](const char *order) {
         const QString csvPath = QDir::temp().filePath(QStringLiteral("zem-gui-bench.csv"));
         t.restart();
         zem::CsvFileWriter(csvPath, table, zem::CsvWriteSettings{});
         std::printf("export CSV, %-21s %9.1f ms (%.1f MB)\n", order, ms(t), static_cast<double>(QFileInfo(csvPath).size()) / 1e6);
         QFile::remove(csvPath);
+        const QString zemPath = QDir::temp().filePath(QStringLiteral("zem-gui-bench.zem"));
+        t.restart();
+        zem::TableFileWriter(zemPath, zem::TextEncoding::Utf8, QChar(u'"'), table);
+        std::printf("save, %-27s %9.1f ms (%.1f MB)\n", order, ms(t), static_cast<double>(QFileInfo(zemPath).size()) / 1e6);
+        QFile::remove(zemPath);
     };
-    exportCsv("in its own order");
+    writeFile("in its own order");
 
     QScrollBar *bar = form.dbgZEM->verticalScrollBar();
     const int wanted = argc > 3 && QByteArray(argv[2]) == "--pages" ? QByteArray(argv[3]).toInt() : 0;
@@ -157,9 +165,15 @@ int main(int argc, char *argv[])
         t.restart();
         table.SetIndexName(index);
         std::printf("sort %-6s step alone: %7.1f ms (back to own order %.1f ms)\n", column, ms(t), own);
+        if (QByteArray(column) == "Name") {
+            // Ascending again, as users most often save a sort.
+            form.sbDirAsc->setChecked(true);
+            form.sbDirAscClick();
+            writeFile("sorted by Name");
+        }
     }
 
-    exportCsv("sorted");
+    writeFile("sorted by Price desc");
     if (!table.FindField(QStringLiteral("Price")) || table.RecordCount() == 0) return 0;
     table.First();
     t.restart();

@@ -4,19 +4,16 @@
 #include "field.h"
 #include "memtable.h"
 #include "numbertext.h"
-#include "prefetch.h"
+#include "parallel.h"
+#include "recordblock.h"
 #include "textpool.h"
 
 #include <algorithm>
-#include <limits>
+#include <vector>
 
 namespace zem {
 
 namespace {
-
-constexpr int kBlockRows = 2048;
-constexpr int kCellsAhead = 16;
-constexpr int kTextsAhead = 8;
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -99,55 +96,81 @@ bool CellSearch::canMatch(const Field &field) const
     }
 }
 
+bool CellSearch::matchesValue(FieldType type, double number, std::int32_t integer, bool truth, std::string_view text) const
+{
+    switch (type) {
+    case FieldType::ftBoolean: return truth ? trueMatches_ : falseMatches_;
+    case FieldType::ftFloat: {
+        if (!numberPossible_) return false;
+        std::string shown;
+        appendNumber(shown, number);
+        return matchesText(shown);
+    }
+    case FieldType::ftInteger: return numberPossible_ && matchesText(std::to_string(integer));
+    default: return matchesText(text);
+    }
+}
+
 bool CellSearch::matches(const Field &field, std::uint32_t slot) const
 {
     if (empty_ || field.isNullAt(slot)) return false;
-    switch (field.DataType()) {
-    case FieldType::ftBoolean: return field.booleanAt(slot) ? trueMatches_ : falseMatches_;
-    case FieldType::ftFloat: {
-        if (!numberPossible_) return false;
-        std::string text;
-        appendNumber(text, field.floatAt(slot));
-        return matchesText(text);
-    }
-    case FieldType::ftInteger: return numberPossible_ && matchesText(std::to_string(field.integerAt(slot)));
-    default: return matchesText(field.textViewAt(slot));
-    }
+    return matchesValue(field.DataType(), field.floatAt(slot), field.integerAt(slot), field.booleanAt(slot), field.textViewAt(slot));
 }
 
 std::optional<long long> CellSearch::scan(const MemTable &table, long long first, long long end, bool forward, bool textsMayMatch) const
 {
     if (first >= end) return std::nullopt;
     const int columns = table.FieldCount();
+    std::vector<bool> wanted(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        const Field &field = table.Fields(c);
+        wanted[static_cast<std::size_t>(c)] = canMatch(field) && (field.DataType() != FieldType::ftWideString || textsMayMatch);
+    }
+    if (std::find(wanted.begin(), wanted.end(), true) == wanted.end()) return std::nullopt;
     const auto rowOf = [&](long long cell) { return static_cast<int>(cell / columns); };
-    // Block by block, each column down the block: the columns are read as they lie in
-    // memory. The first match of the block in row-by-row order is the one wanted.
     const int firstRow = rowOf(first);
     const int lastRow = rowOf(end - 1);
-    const int blocks = (lastRow - firstRow) / kBlockRows + 1;
-    for (int b = 0; b < blocks; ++b) {
-        const int blockStart = forward ? firstRow + b * kBlockRows : std::max(firstRow, lastRow - (b + 1) * kBlockRows + 1);
-        const int blockEnd = forward ? std::min(lastRow + 1, blockStart + kBlockRows) : lastRow - b * kBlockRows + 1;
-        long long best = forward ? std::numeric_limits<long long>::max() : -1;
+    const int blocks = (lastRow - firstRow) / RecordBlock::kRows + 1;
+    constexpr long long kNone = -1;
+    // The block's first match in row-by-row order (its last going back), each column read
+    // down the gathered block as it lies in memory.
+    const auto scanBlock = [&](const RecordBlock &block) {
+        long long best = kNone;
+        const int rows = block.size();
         for (int c = 0; c < columns; ++c) {
-            const Field &field = table.Fields(c);
-            if (!canMatch(field) || (field.DataType() == FieldType::ftWideString && !textsMayMatch)) continue;
-            const bool text = field.DataType() == FieldType::ftWideString;
-            const int rows = blockEnd - blockStart;
-            const auto rowAt = [&](int i) { return forward ? blockStart + i : blockEnd - 1 - i; };
+            if (!wanted[static_cast<std::size_t>(c)]) continue;
+            const FieldType type = block.type(c);
             for (int i = 0; i < rows; ++i) {
-                // In a sorted view the records lie scattered: cells are loaded ahead, and the
-                // texts of nearer ones, whose cells have arrived by then.
-                if (i + kCellsAhead < rows) field.prefetchAt(table.slotAt(rowAt(i + kCellsAhead)));
-                if (text && i + kTextsAhead < rows) prefetch(field.textViewAt(table.slotAt(rowAt(i + kTextsAhead))).data());
-                const int row = rowAt(i);
-                const long long cell = static_cast<long long>(row) * columns + c;
-                if (forward ? cell >= best : cell <= best) break;
-                if (cell < first || cell >= end) continue;
-                if (matches(field, table.slotAt(row))) { best = cell; break; }
+                const int r = forward ? i : rows - 1 - i;
+                const long long cell = static_cast<long long>(block.first() + r) * columns + c;
+                if (best != kNone && (forward ? cell >= best : cell <= best)) break;
+                if (cell < first || cell >= end || block.isNull(c, r)) continue;
+                const bool text = type == FieldType::ftWideString;
+                if (matchesValue(type, text ? 0 : block.number(c, r), text ? 0 : block.integer(c, r), !text && block.truth(c, r),
+                                 text ? block.text(c, r) : std::string_view())) {
+                    best = cell;
+                    break;
+                }
             }
         }
-        if (forward ? best != std::numeric_limits<long long>::max() : best >= 0) return best;
+        return best;
+    };
+    // A few blocks at a time, on both cores; the first of them in the search's direction
+    // that holds a match has the one wanted.
+    constexpr int kBlocksAtOnce = 4;
+    std::vector<RecordBlock> gathered(kBlocksAtOnce);
+    std::vector<long long> found(kBlocksAtOnce);
+    for (int b0 = 0; b0 < blocks; b0 += kBlocksAtOnce) {
+        const int n = std::min(kBlocksAtOnce, blocks - b0);
+        parallelForThrowing(static_cast<std::size_t>(n), [&](std::size_t i) {
+            const int b = b0 + static_cast<int>(i);
+            const int blockStart = forward ? firstRow + b * RecordBlock::kRows : std::max(firstRow, lastRow - (b + 1) * RecordBlock::kRows + 1);
+            const int blockEnd = forward ? std::min(lastRow + 1, blockStart + RecordBlock::kRows) : lastRow - b * RecordBlock::kRows + 1;
+            gathered[i].gather(table, blockStart, blockEnd - blockStart, wanted);
+            found[i] = scanBlock(gathered[i]);
+        });
+        for (int i = 0; i < n; ++i)
+            if (found[static_cast<std::size_t>(i)] != kNone) return found[static_cast<std::size_t>(i)];
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldtype.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -36,6 +38,8 @@ public:
 
 private:
     bool matchesText(std::string_view utf8) const;
+    // A cell that is not null, of the given kind: only the value of that kind is read.
+    bool matchesValue(FieldType type, double number, std::int32_t integer, bool truth, std::string_view text) const;
     bool canMatch(const Field &field) const;
     // Whether the bytes can hold a match at all: one pass over a table's whole text pool
     // rules out every text cell at once.

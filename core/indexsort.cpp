@@ -5,9 +5,15 @@
 #include "prefetch.h"
 #include "textpool.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <numeric>
+#include <optional>
 #include <string_view>
 
 namespace zem {
@@ -63,9 +69,16 @@ std::uint64_t scalarKey(const Field &field, std::uint32_t slot)
     }
 }
 
+// The user's locale; where none is set (the C locale, whose collation compares code
+// units) the root rules that every locale builds on.
+QLocale collationLocale()
+{
+    const QLocale user;
+    return user.language() == QLocale::C ? QLocale(QLocale::English) : user;
+}
+
 // Items are sorted ascending by (key, tie), or by (tie, key) when the tie is the major
 // part; a descending index complements both first, so equal values keep their own order.
-constexpr std::uint32_t kTieLimit = 11; // ties lie below this
 
 bool itemLess(const SortItem &a, const SortItem &b, bool tieMajor)
 {
@@ -122,10 +135,11 @@ void sortRange(std::vector<SortItem> &items, std::vector<SortItem> &scratch, std
 }
 
 // Sorts items[begin, end) by the text's chunk at offset; runs that agree so far and go on
-// past the chunk are returned, to be ordered by the next chunk.
+// past the chunk are returned, to be ordered by the next chunk. Every other run holds one
+// text (or the nulls): its start is marked in textStarts.
 void sortTextChunk(std::vector<SortItem> &items, std::vector<SortItem> &scratch, std::size_t begin, std::size_t end,
-                   std::size_t offset, const Field &field, const TextPool &pool, bool descending,
-                   std::vector<std::pair<std::size_t, std::size_t>> &runs)
+                   std::size_t offset, const Field &field, const TextPool &pool,
+                   std::vector<std::pair<std::size_t, std::size_t>> &runs, std::vector<std::uint8_t> &textStarts)
 {
     // In a sorted order the texts lie scattered: they are loaded a few items ahead.
     constexpr std::size_t kAhead = 8;
@@ -139,29 +153,128 @@ void sortTextChunk(std::vector<SortItem> &items, std::vector<SortItem> &scratch,
             key = chunkKey(text, offset);
             tie = chunkTie(text.size(), offset);
         }
-        items[i].key = descending ? ~key : key;
-        items[i].tie = descending ? kTieLimit - tie : tie;
+        items[i].key = key;
+        items[i].tie = tie;
     }
     sortRange(items, scratch, begin, end, false);
-    const std::uint32_t goesOn = descending ? kTieLimit - 10 : 10;
+    constexpr std::uint32_t goesOn = 10;
     std::size_t runStart = begin;
     for (std::size_t i = begin + 1; i <= end; ++i) {
         if (i == end || items[i].key != items[runStart].key || items[i].tie != items[runStart].tie) {
             if (i - runStart > 1 && items[runStart].tie == goesOn) runs.emplace_back(runStart, i);
+            else textStarts[runStart] = 1;
             runStart = i;
         }
     }
 }
 
 void sortTextRuns(std::vector<SortItem> &items, std::vector<SortItem> &scratch, std::size_t begin, std::size_t end,
-                  std::size_t offset, const Field &field, const TextPool &pool, bool descending)
+                  std::size_t offset, const Field &field, const TextPool &pool, std::vector<std::uint8_t> &textStarts)
 {
     std::vector<std::pair<std::size_t, std::size_t>> runs;
-    sortTextChunk(items, scratch, begin, end, offset, field, pool, descending, runs);
-    for (const auto &[from, to] : runs) sortTextRuns(items, scratch, from, to, offset + 8, field, pool, descending);
+    sortTextChunk(items, scratch, begin, end, offset, field, pool, runs, textStarts);
+    for (const auto &[from, to] : runs) sortTextRuns(items, scratch, from, to, offset + 8, field, pool, textStarts);
 }
 
 constexpr long long kStages = 4;
+
+// Sorts the items (in their own order) by a key per record, stable: nulls first, or last
+// when descending; records with equal keys keep their own order.
+template <typename KeyOf>
+void sortByKey(std::vector<SortItem> &items, std::vector<SortItem> &scratch, const Field &field, bool descending, KeyOf keyOf)
+{
+    for (auto &item : items) {
+        const bool null = field.isNullAt(item.slot);
+        const std::uint64_t key = null ? 0 : keyOf(item.slot);
+        const std::uint32_t tie = null ? kNullTie : 1;
+        item.key = descending ? ~key : key;
+        item.tie = descending ? 1 - tie : tie;
+    }
+    sortRange(items, scratch, 0, items.size(), true);
+}
+
+// Byte order of the texts (the UTF-8 of code points): equal texts end up side by side, and
+// where each distinct text (and the nulls) starts is marked.
+void sortTextBytes(std::vector<SortItem> &items, std::vector<SortItem> &scratch, const Field &field, const TextPool &pool,
+                   std::vector<std::uint8_t> &textStarts)
+{
+    // The first chunk orders everything; the runs it leaves are independent and are
+    // shared out over both cores, the largest first.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    sortTextChunk(items, scratch, 0, items.size(), 0, field, pool, runs, textStarts);
+    std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.second - a.first > b.second - b.first; });
+    parallelFor(runs.size(), [&](std::size_t r) { sortTextRuns(items, scratch, runs[r].first, runs[r].second, 8, field, pool, textStarts); });
+}
+
+// Sorts the items (in their own order) by the collation of their texts. The byte order
+// brings equal texts together, each run still in its own order; the collation's sort key
+// is then made once per distinct text, on both cores, and the runs are laid out in the
+// order of their keys. Texts the collation holds equal but whose bytes differ (a composed
+// and a decomposed accent) share a rank, and their records are merged by own order.
+void sortTexts(std::vector<SortItem> &items, std::vector<SortItem> &scratch, const Field &field, const TextPool &pool,
+               bool descending, const std::function<void(long long)> &report)
+{
+    std::vector<SortItem> byText = items;
+    std::vector<std::uint8_t> textStarts(byText.size());
+    sortTextBytes(byText, scratch, field, pool, textStarts);
+    report(2);
+    const auto text = [&](std::size_t i) { return pool.view(TextRef::unpack(field.rawAt(byText[i].slot))); };
+    std::vector<std::size_t> starts; // where each distinct text begins
+    for (std::size_t i = 0; i < byText.size(); ++i)
+        if (textStarts[i] && !field.isNullAt(byText[i].slot)) starts.push_back(i);
+    const std::size_t nulls = starts.empty() ? byText.size() : starts.front();
+    const auto runEnd = [&](std::size_t d) { return d + 1 < starts.size() ? starts[d + 1] : byText.size(); };
+
+    const QLocale locale = collationLocale();
+    std::vector<std::optional<QCollatorSortKey>> keys(starts.size());
+    const std::size_t half = (starts.size() + 1) / 2;
+    parallelFor(2, [&](std::size_t part) {
+        QCollator collator(locale); // one each: a collator is not shared between threads
+        const std::size_t end = part == 0 ? half : starts.size();
+        for (std::size_t d = part == 0 ? 0 : half; d < end; ++d) keys[d].emplace(collator.sortKey(utf8::toQString(text(starts[d]))));
+    });
+    std::vector<std::uint32_t> byKey(starts.size());
+    std::iota(byKey.begin(), byKey.end(), 0u);
+    const auto keyLess = [&](std::uint32_t a, std::uint32_t b) { return keys[a]->compare(*keys[b]) < 0; };
+    const auto middle = byKey.begin() + static_cast<std::ptrdiff_t>(half);
+    parallelFor(2, [&](std::size_t part) {
+        if (part == 0) std::sort(byKey.begin(), middle, keyLess);
+        else std::sort(middle, byKey.end(), keyLess);
+    });
+    std::inplace_merge(byKey.begin(), middle, byKey.end(), keyLess);
+    report(3);
+
+    bool sharedRank = false;
+    for (std::size_t j = 1; j < byKey.size() && !sharedRank; ++j) sharedRank = keys[byKey[j]]->compare(*keys[byKey[j - 1]]) == 0;
+    if (!sharedRank) {
+        // Every run is one rank: laid out whole, nulls first ascending and last descending.
+        std::size_t out = 0;
+        const auto put = [&](std::size_t from, std::size_t to) {
+            std::copy(byText.begin() + static_cast<std::ptrdiff_t>(from), byText.begin() + static_cast<std::ptrdiff_t>(to),
+                      items.begin() + static_cast<std::ptrdiff_t>(out));
+            out += to - from;
+        };
+        if (!descending) put(0, nulls);
+        for (std::size_t j = 0; j < byKey.size(); ++j) {
+            const std::uint32_t d = byKey[descending ? byKey.size() - 1 - j : j];
+            put(starts[d], runEnd(d));
+        }
+        if (descending) put(0, nulls);
+        return;
+    }
+    std::vector<std::uint32_t> rankOfText(starts.size());
+    std::uint32_t rank = 0;
+    for (std::size_t j = 0; j < byKey.size(); ++j) {
+        if (j > 0 && keys[byKey[j]]->compare(*keys[byKey[j - 1]]) != 0) ++rank;
+        rankOfText[byKey[j]] = rank;
+    }
+    std::uint32_t slotLimit = 0;
+    for (const SortItem &item : items) slotLimit = std::max(slotLimit, item.slot + 1);
+    std::vector<std::uint32_t> rankOfSlot(slotLimit);
+    for (std::size_t d = 0; d < starts.size(); ++d)
+        for (std::size_t i = starts[d]; i < runEnd(d); ++i) rankOfSlot[byText[i].slot] = rankOfText[d];
+    sortByKey(items, scratch, field, descending, [&](std::uint32_t slot) { return rankOfSlot[slot]; });
+}
 
 void sortItems(std::vector<SortItem> &items, const Field &field, const TextPool &pool, bool descending,
                const SortProgress &progress)
@@ -171,26 +284,8 @@ void sortItems(std::vector<SortItem> &items, const Field &field, const TextPool 
     };
     std::vector<SortItem> scratch(items.size());
     report(1);
-    if (field.DataType() == FieldType::ftWideString) {
-        // The first chunk orders everything; the runs it leaves are independent and are
-        // shared out over both cores, the largest first.
-        std::vector<std::pair<std::size_t, std::size_t>> runs;
-        sortTextChunk(items, scratch, 0, items.size(), 0, field, pool, descending, runs);
-        report(2);
-        std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.second - a.first > b.second - b.first; });
-        parallelFor(runs.size(), [&](std::size_t r) { sortTextRuns(items, scratch, runs[r].first, runs[r].second, 8, field, pool, descending); });
-        report(kStages);
-        return;
-    }
-    for (auto &item : items) {
-        const bool null = field.isNullAt(item.slot);
-        const std::uint64_t key = null ? 0 : scalarKey(field, item.slot);
-        const std::uint32_t tie = null ? kNullTie : 1;
-        item.key = descending ? ~key : key;
-        item.tie = descending ? 1 - tie : tie;
-    }
-    report(2);
-    sortRange(items, scratch, 0, items.size(), true);
+    if (field.DataType() == FieldType::ftWideString) sortTexts(items, scratch, field, pool, descending, report);
+    else sortByKey(items, scratch, field, descending, [&](std::uint32_t slot) { return scalarKey(field, slot); });
     report(kStages);
 }
 
@@ -217,12 +312,27 @@ int compareSlots(const Field &field, const TextPool &pool, std::uint32_t a, std:
     if (field.DataType() == FieldType::ftWideString) {
         const auto ta = pool.view(TextRef::unpack(field.rawAt(a)));
         const auto tb = pool.view(TextRef::unpack(field.rawAt(b)));
-        const int c = ta.compare(tb);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        return compareTexts(ta, tb);
     }
     const auto ka = scalarKey(field, a);
     const auto kb = scalarKey(field, b);
     return ka < kb ? -1 : (ka > kb ? 1 : 0);
+}
+
+int compareTexts(std::string_view a, std::string_view b)
+{
+    if (a == b) return 0;
+    // Made again only when the locale changed: opening a collator costs far more than a
+    // comparison.
+    thread_local std::optional<QLocale> collatorLocale;
+    thread_local std::optional<QCollator> collator;
+    const QLocale locale = collationLocale();
+    if (!collator || *collatorLocale != locale) {
+        collator.emplace(locale);
+        collatorLocale = locale;
+    }
+    const int c = collator->compare(utf8::toQString(a), utf8::toQString(b));
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 } // namespace zem

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace zem {
@@ -9,10 +10,12 @@ namespace zem {
 class Field;
 class TextPool;
 
-// Collation of the table's indexes: nulls lowest; texts in ordinal Unicode code point
-// order (byte order of their UTF-8, case-sensitive), numbers, integers and truth values
-// (false before true) by value. A descending index mirrors the order of values while
-// records with equal values keep their own order, so every index is a stable sort.
+// Collation of the table's indexes: nulls lowest; texts in the order of the user's locale
+// (its collation rules: letters first, then accents, then case, so "apple" stands beside
+// "Apple" and "Äpfel" beside "Apfel"), numbers, integers and
+// truth values (false before true) by value. Texts the collation holds equal, like values
+// of the other kinds, keep their own order: a descending index mirrors the order of values
+// while records with equal values keep their own order, so every index is a stable sort.
 
 using SortProgress = std::function<void(long long done, long long total)>;
 
@@ -24,5 +27,8 @@ std::vector<std::uint32_t> sortSlots(const Field &field, const TextPool &pool,
 
 // Three-way comparison of two stored values of the field in the same collation (ascending).
 int compareSlots(const Field &field, const TextPool &pool, std::uint32_t a, std::uint32_t b);
+
+// Three-way comparison of two UTF-8 texts in the collation.
+int compareTexts(std::string_view a, std::string_view b);
 
 } // namespace zem

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <thread>
+#include <vector>
 
 namespace zem {
 
@@ -25,6 +27,23 @@ void parallelFor(std::size_t count, Work &&work)
     std::thread helper(worker);
     worker();
     helper.join();
+}
+
+// parallelFor for work that may throw: every i still runs, and once both threads are done
+// the exception of the lowest i that threw is raised.
+template <typename Work>
+void parallelForThrowing(std::size_t count, Work &&work)
+{
+    std::vector<std::exception_ptr> failures(count);
+    parallelFor(count, [&](std::size_t i) {
+        try {
+            work(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr &failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace zem

@@ -33,12 +33,27 @@ bool populate(void *start, std::size_t length)
     if (end <= begin) return true;
     return madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE) == 0;
 }
+
 #endif
 
 } // namespace
 
+void preferHugePages(void *start, std::size_t length)
+{
+#if defined(__linux__)
+    const std::uintptr_t page = pageSize();
+    const auto begin = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(start) + length) & ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)length;
+#endif
+}
+
 Prefaulter::Prefaulter(std::vector<Range> ranges, std::size_t chunk) : ranges_(std::move(ranges)), chunk_(chunk)
 {
+    for (const Range &r : ranges_) preferHugePages(r.start, r.length);
 #if defined(__linux__)
     if (std::thread::hardware_concurrency() > 1) thread_ = std::thread([this] { run(); });
 #endif

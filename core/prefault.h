@@ -7,6 +7,11 @@
 
 namespace zem {
 
+// Asks for huge pages for memory not yet touched, where the system gives them on request.
+// A walk in a sorted order reads large columns and texts at scattered places; with small
+// pages nearly every such read also misses the processor's cache of page addresses.
+void preferHugePages(void *start, std::size_t length);
+
 // Fresh memory costs a page fault per page on first touch, which on some machines costs
 // more than the work done in it. A Prefaulter has the second core take those faults for
 // ranges that are about to be written, chunk by chunk ahead of the writer. Does nothing
@@ -20,8 +25,9 @@ public:
         std::size_t length;
     };
 
-    // Populates the ranges in rounds: the first chunk of each, then the second of each,
-    // and so on, so writers that fill several ranges side by side find theirs ready.
+    // Asks for huge pages for the ranges, then populates them in rounds: the first chunk of
+    // each, then the second of each, and so on, so writers that fill several ranges side by
+    // side find theirs ready.
     explicit Prefaulter(std::vector<Range> ranges, std::size_t chunk = std::size_t{1} << 22);
     ~Prefaulter();
     Prefaulter(const Prefaulter &) = delete;

@@ -1,6 +1,7 @@
 #include "tablefileinput.h"
 
 #include "codepage.h"
+#include "prefault.h"
 #include "textpool.h"
 #include "utf8.h"
 #include "zemerror.h"
@@ -95,6 +96,7 @@ std::optional<QByteArray> readFileCheckingUtf8(QFile &file, std::optional<std::s
     if (size < 2 * kPiece || size >= static_cast<qint64>(TextPool::kMaxBytes)) return std::nullopt;
     QByteArray bytes;
     bytes.resize(size);
+    preferHugePages(bytes.data(), static_cast<std::size_t>(size)); // the pool of the table's texts
     std::atomic<qint64> readSoFar{0};
     std::atomic<bool> finished{false};
     std::optional<std::size_t> bad;

@@ -1,23 +1,19 @@
 #include "tablefilewriter.h"
 
+#include "blockwriter.h"
 #include "bytescan.h"
-
 #include "codepage.h"
 #include "memtable.h"
 #include "numbertext.h"
+#include "recordblock.h"
 #include "savefile.h"
 
 #include <array>
-#include <bit>
-#include <cstring>
 #include <charconv>
 
 namespace zem {
 
 namespace {
-
-// Records written between two progress reports.
-constexpr int kRecordsPerReport = 0x10000;
 
 constexpr std::string_view kHeader = "/* Zemlar Table Format 1.0 */\r\nzemTables[zemTables.length] = new Array(\r\n";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -77,87 +73,76 @@ void appendEscaped(std::string &out, std::string_view text, std::string_view quo
     out.append(p + runStart, n - runStart);
 }
 
-void writeTableFileText(MemTable &table, TextEncoding encoding, QChar quoteChar,
+void writeTableFileText(const MemTable &table, TextEncoding encoding, QChar quoteChar,
                         const std::function<void(std::string_view)> &sink, const WriteProgress &progress)
 {
     const QByteArray quoteBytes = QString(quoteChar).toUtf8();
     const std::string_view quote = view(quoteBytes);
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::string out;
-    out.reserve(kPiece + (kPiece >> 2));
-    const auto flush = [&] {
-        if (out.empty()) return;
+    const auto toFile = [encoding](std::string &utf8) {
         if (encoding == TextEncoding::Ansi) {
-            const QByteArray ansi = utf8ToAnsi(out);
-            sink(view(ansi));
-        } else {
-            sink(out);
+            const QByteArray ansi = utf8ToAnsi(utf8);
+            utf8.assign(ansi.constData(), static_cast<std::size_t>(ansi.size()));
         }
-        out.clear();
     };
-    if (encoding == TextEncoding::Utf8) out.append(kBom);
-    out.append(kHeader);
 
-    const bool wasOpen = table.Active();
-    table.Open();
+    std::string head;
+    if (encoding == TextEncoding::Utf8) head.append(kBom);
+    head.append(kHeader);
     const int fieldCount = table.FieldCount();
     for (int f = 0; f < fieldCount; ++f) {
-        appendQuoted(out, view(table.Fields(f).FieldName().toUtf8()), quote);
-        out.push_back(',');
+        appendQuoted(head, view(table.Fields(f).FieldName().toUtf8()), quote);
+        head.push_back(',');
     }
-    out.append("\r\n");
+    head.append("\r\n");
+    toFile(head);
+    sink(head);
 
-    table.First(); // posts an edit in progress, so the file holds it
-    const int count = table.RecordCount();
-    const TextPool &pool = table.pool();
-    std::array<char, 16> digits{};
-    for (int pos = 0; pos < count; ++pos) {
-        if (progress && pos % kRecordsPerReport == 0) progress(pos, count);
-        const std::uint32_t slot = table.slotAt(pos);
-        for (int f = 0; f < fieldCount; ++f) {
-            const Field &field = table.Fields(f);
-            if (field.isNullAt(slot)) {
-                out.append("null,");
-                continue;
+    writeRecordBlocks(
+        table,
+        [&](const RecordBlock &block, std::string &out) {
+            std::array<char, 16> digits{};
+            for (int r = 0; r < block.size(); ++r) {
+                for (int f = 0; f < fieldCount; ++f) {
+                    if (block.isNull(f, r)) {
+                        out.append("null,");
+                        continue;
+                    }
+                    switch (block.type(f)) {
+                    case FieldType::ftFloat: appendNumber(out, block.number(f, r)); break;
+                    case FieldType::ftInteger: {
+                        const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), block.integer(f, r));
+                        out.append(digits.data(), static_cast<std::size_t>(res.ptr - digits.data()));
+                        break;
+                    }
+                    case FieldType::ftBoolean: out.append(block.truth(f, r) ? "true" : "false"); break;
+                    default: appendQuoted(out, block.text(f, r), quote); break;
+                    }
+                    out.push_back(',');
+                }
+                out.append("\r\n");
             }
-            switch (field.DataType()) {
-            case FieldType::ftFloat: appendNumber(out, field.floatAt(slot)); break;
-            case FieldType::ftInteger: {
-                const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), field.integerAt(slot));
-                out.append(digits.data(), static_cast<std::size_t>(res.ptr - digits.data()));
-                break;
-            }
-            case FieldType::ftBoolean: out.append(field.booleanAt(slot) ? "true" : "false"); break;
-            default: appendQuoted(out, pool.view(TextRef::unpack(field.rawAt(slot))), quote); break;
-            }
-            out.push_back(',');
-        }
-        out.append("\r\n");
-        if (out.size() >= kPiece) flush();
-    }
-    out.append(std::to_string(fieldCount));
-    out.append(");\r\n");
+            toFile(out);
+        },
+        sink, progress);
 
-    if (wasOpen) table.Last();
-    else table.Close();
-    flush();
+    std::string tail = std::to_string(fieldCount) + ");\r\n";
+    sink(tail);
 }
 
-std::string buildTableFileText(MemTable &table, TextEncoding encoding, QChar quote)
+std::string buildTableFileText(const MemTable &table, TextEncoding encoding, QChar quote)
 {
     std::string text;
     writeTableFileText(table, encoding, quote, [&text](std::string_view piece) { text.append(piece); });
     return text;
 }
 
-bool TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, MemTable &table, const WriteProgress &progress)
+void TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, const MemTable &table, const WriteProgress &progress)
 {
     // The new text streams into a temporary file; the old file is replaced only when it
     // is complete, and stays as it was on any error.
     CheckedSaveFile file(fileName);
     writeTableFileText(table, encoding, quote, [&file](std::string_view piece) { file.write(piece); }, progress);
     file.commit();
-    return true;
 }
 
 } // namespace zem

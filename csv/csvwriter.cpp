@@ -1,10 +1,11 @@
 #include "csvwriter.h"
 
+#include "blockwriter.h"
 #include "bytescan.h"
 #include "codepage.h"
 #include "memtable.h"
 #include "numbertext.h"
-#include "prefetch.h"
+#include "recordblock.h"
 #include "savefile.h"
 #include "zemerror.h"
 
@@ -18,10 +19,6 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kVerticalTab = '\x0B';
-constexpr std::size_t kPiece = std::size_t{1} << 20; // bytes handed on at a time
-constexpr int kRecordsPerReport = 0x10000;
-constexpr int kCellsAhead = 16; // records ahead whose cells are loaded early
-constexpr int kTextsAhead = 8;  // records ahead whose texts are loaded early
 
 void enclose(std::string &text)
 {
@@ -110,98 +107,78 @@ void appendCsvField(std::string &out, std::string_view text, std::string_view de
     out.append(field);
 }
 
-void writeCsvText(MemTable &table, const CsvWriteSettings &settings, const std::function<void(std::string_view)> &sink,
+void writeCsvText(const MemTable &table, const CsvWriteSettings &settings, const std::function<void(std::string_view)> &sink,
                   const CsvProgress &progress)
 {
     const QByteArray delimiterBytes = QString(settings.delimiter).toUtf8();
     const std::string_view delimiter(delimiterBytes.constData(), static_cast<std::size_t>(delimiterBytes.size()));
-    std::string out;
-    out.reserve(kPiece + (kPiece >> 2));
-    const auto flush = [&] {
-        if (out.empty()) return;
+    const auto toFile = [&settings](std::string &utf8) {
         if (settings.encoding == TextEncoding::Ansi) {
-            const QByteArray ansi = utf8ToAnsi(out);
-            sink(std::string_view(ansi.constData(), static_cast<std::size_t>(ansi.size())));
-        } else {
-            sink(out);
+            const QByteArray ansi = utf8ToAnsi(utf8);
+            utf8.assign(ansi.constData(), static_cast<std::size_t>(ansi.size()));
         }
-        out.clear();
     };
-    if (settings.encoding == TextEncoding::Utf8) out.append(kBom);
+    std::string head;
+    if (settings.encoding == TextEncoding::Utf8) head.append(kBom);
 
     const int fieldCount = table.FieldCount();
     if (settings.firstRowHeaders) {
         for (int f = 0; f < fieldCount; ++f) {
-            if (f > 0) out.append(delimiter);
+            if (f > 0) head.append(delimiter);
             const QByteArray name = table.Fields(f).FieldName().toUtf8();
-            appendCsvField(out, std::string_view(name.constData(), static_cast<std::size_t>(name.size())), delimiter, settings);
+            appendCsvField(head, std::string_view(name.constData(), static_cast<std::size_t>(name.size())), delimiter, settings);
         }
-        out.append(kLineEnd);
+        head.append(kLineEnd);
     }
-
-    table.First(); // posts an edit in progress, so the file holds it
-    const int count = table.RecordCount();
-    if (count == 0 && !settings.firstRowHeaders) {
+    if (table.RecordCount() == 0 && !settings.firstRowHeaders) {
         // At least one line: the fields of a record with every cell empty.
         for (int f = 0; f < fieldCount; ++f) {
-            if (f > 0) out.append(delimiter);
-            appendCsvField(out, {}, delimiter, settings);
+            if (f > 0) head.append(delimiter);
+            appendCsvField(head, {}, delimiter, settings);
         }
-        out.append(kLineEnd);
+        head.append(kLineEnd);
     }
-    const TextPool &pool = table.pool();
-    std::string number;
-    std::array<char, 16> digits{};
-    for (int pos = 0; pos < count; ++pos) {
-        if (progress && pos % kRecordsPerReport == 0) progress(pos, count);
-        // In a sorted order the records lie scattered: their cells are loaded ahead, and
-        // the texts of the nearer ones (whose cells have arrived by then).
-        if (pos + kCellsAhead < count) {
-            const std::uint32_t ahead = table.slotAt(pos + kCellsAhead);
-            for (int f = 0; f < fieldCount; ++f) table.Fields(f).prefetchAt(ahead);
-        }
-        if (pos + kTextsAhead < count) {
-            const std::uint32_t ahead = table.slotAt(pos + kTextsAhead);
-            for (int f = 0; f < fieldCount; ++f) {
-                const Field &field = table.Fields(f);
-                if (field.DataType() == FieldType::ftWideString && !field.isNullAt(ahead))
-                    prefetch(pool.view(TextRef::unpack(field.rawAt(ahead))).data());
+    toFile(head);
+    sink(head);
+
+    writeRecordBlocks(
+        table,
+        [&](const RecordBlock &block, std::string &out) {
+            std::string number;
+            std::array<char, 16> digits{};
+            for (int r = 0; r < block.size(); ++r) {
+                for (int f = 0; f < fieldCount; ++f) {
+                    if (f > 0) out.append(delimiter);
+                    if (block.isNull(f, r)) {
+                        appendCsvField(out, {}, delimiter, settings);
+                        continue;
+                    }
+                    std::string_view text;
+                    switch (block.type(f)) {
+                    case FieldType::ftFloat:
+                        number.clear();
+                        appendNumber(number, block.number(f, r));
+                        text = number;
+                        break;
+                    case FieldType::ftInteger: {
+                        const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), block.integer(f, r));
+                        text = std::string_view(digits.data(), static_cast<std::size_t>(res.ptr - digits.data()));
+                        break;
+                    }
+                    // The table's own truth text, not the grid's.
+                    case FieldType::ftBoolean: text = block.truth(f, r) ? "Wahr" : "Falsch"; break;
+                    default: text = block.text(f, r); break;
+                    }
+                    appendCsvField(out, text, delimiter, settings);
+                }
+                out.append(kLineEnd);
             }
-        }
-        const std::uint32_t slot = table.slotAt(pos);
-        for (int f = 0; f < fieldCount; ++f) {
-            if (f > 0) out.append(delimiter);
-            const Field &field = table.Fields(f);
-            if (field.isNullAt(slot)) {
-                appendCsvField(out, {}, delimiter, settings);
-                continue;
-            }
-            std::string_view text;
-            switch (field.DataType()) {
-            case FieldType::ftFloat:
-                number.clear();
-                appendNumber(number, field.floatAt(slot));
-                text = number;
-                break;
-            case FieldType::ftInteger: {
-                const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), field.integerAt(slot));
-                text = std::string_view(digits.data(), static_cast<std::size_t>(res.ptr - digits.data()));
-                break;
-            }
-            // The table's own truth text, not the grid's.
-            case FieldType::ftBoolean: text = field.booleanAt(slot) ? "Wahr" : "Falsch"; break;
-            default: text = pool.view(TextRef::unpack(field.rawAt(slot))); break;
-            }
-            appendCsvField(out, text, delimiter, settings);
-        }
-        out.append(kLineEnd);
-        if (out.size() >= kPiece) flush();
-    }
-    if (count > 0) table.Last();
-    flush();
+            toFile(out);
+        },
+        sink, progress);
 }
 
-void CsvFileWriter(const QString &fileName, MemTable &table, const CsvWriteSettings &settings, const CsvProgress &progress)
+void CsvFileWriter(const QString &fileName, const MemTable &table, const CsvWriteSettings &settings, const CsvProgress &progress)
 {
     if (const QString problem = csvDelimiterProblem(settings.delimiter, settings.encoding); !problem.isEmpty()) throw ZemError(problem);
     CheckedSaveFile file(fileName);

@@ -43,14 +43,14 @@ using CsvProgress = std::function<void(qint64 done, qint64 total)>;
 // Produces the CSV text of the table in pieces that end at line ends: the names line when
 // asked, then one line per record in the table's current order (truth values "Wahr" and
 // "Falsch", numbers in the number text, nulls empty), at least one line, each ended by
-// CR LF; UTF-8 with a byte-order mark or ANSI without. The walk starts at the first record,
-// which posts an edit in progress, and leaves the last record current.
-void writeCsvText(MemTable &table, const CsvWriteSettings &settings, const std::function<void(std::string_view)> &sink,
+// CR LF; UTF-8 with a byte-order mark or ANSI without. The table is only read, on both
+// cores: an edit in progress must be posted first, or the export is refused.
+void writeCsvText(const MemTable &table, const CsvWriteSettings &settings, const std::function<void(std::string_view)> &sink,
                   const CsvProgress &progress = {});
 
 // Writes the CSV file; an existing file is replaced only once the new one is complete.
 // Throws ZemError naming the file and the reason when it cannot be written.
-void CsvFileWriter(const QString &fileName, MemTable &table, const CsvWriteSettings &settings,
+void CsvFileWriter(const QString &fileName, const MemTable &table, const CsvWriteSettings &settings,
                    const CsvProgress &progress = {});
 
 } // namespace zem

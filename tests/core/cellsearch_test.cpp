@@ -99,3 +99,32 @@ TEST(CellSearchBlocks, FindsAcrossBlocksBothWays)
     EXPECT_EQ(search.find(t, {4321, 1}, true), (CellPosition{4321, 0})); // around the end
     EXPECT_EQ(CellSearch("x", true, true).find(t, {4999, 1}, false), (CellPosition{4998, 1}));
 }
+
+TEST(CellSearchBlocks, FindsInASortedViewWhatACellByCellWalkFinds)
+{
+    MemTable t;
+    fillRandomTable(t, 20000, 7);
+    t.AddIndex("SortIndex", "Number", IndexOption::ixDescending);
+    t.SetIndexName("SortIndex");
+    const int columns = t.FieldCount();
+    const long long total = static_cast<long long>(t.RecordCount()) * columns;
+    // The next matching cell after from, row by row in the view, around the end once.
+    const auto walk = [&](const CellSearch &search, long long from, bool forward) -> std::optional<CellPosition> {
+        for (long long step = 1; step <= total; ++step) {
+            const long long cell = ((forward ? from + step : from - step) % total + total) % total;
+            const int row = static_cast<int>(cell / columns);
+            const int column = static_cast<int>(cell % columns);
+            if (search.matches(t.Fields(column), t.slotAt(row))) return CellPosition{row, column};
+        }
+        return std::nullopt;
+    };
+    for (const char *needle : {"apple", "\xC3\xA4PFEL", "3.14", "true", "-2", "\"hi\"", "\xE6\x9D\xB1\xE4\xBA\xAC 9"}) {
+        const CellSearch search(QString::fromUtf8(needle), false, false);
+        for (const long long from : {0LL, 4096LL * 5 + 2, total / 2, total - 1}) {
+            for (const bool forward : {true, false}) {
+                const CellPosition at{static_cast<int>(from / columns), static_cast<int>(from % columns)};
+                EXPECT_EQ(search.find(t, at, forward), walk(search, from, forward)) << needle << " from " << from << (forward ? "" : " back");
+            }
+        }
+    }
+}

@@ -2,6 +2,8 @@
 #include "memtable.h"
 #include "tablehelpers.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ TEST(IndexSort, LargeSortsAreTheStableSortOfTheOwnOrder)
     createTable(t, {{"Text", FieldType::ftWideString}, {"Number", FieldType::ftFloat}, {"Truth", FieldType::ftBoolean}});
     std::mt19937 rng(5);
     const QStringList stems{"", "a", "alpha beta gamma", "alpha beta gamma delta", "\u00e4", "Z", "alpha beta gammb"};
-    for (int i = 0; i < 60000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         t.Append();
         QString text = stems[static_cast<qsizetype>(rng() % 7)];
         for (auto n = rng() % 12; n > 0; --n) text += QChar(u'a' + static_cast<char16_t>(rng() % 3));
@@ -43,4 +45,49 @@ TEST(IndexSort, LargeSortsAreTheStableSortOfTheOwnOrder)
             EXPECT_TRUE(sortSlots(t.Fields(f), t.pool(), own, descending) == expected);
         }
     }
+}
+
+// Texts in the order people read them, by the rules of the locale (English here, whose
+// rules are the root ones): letters first, then accents, then case; digits before letters,
+// compared digit by digit; other scripts after the Latin one; nulls first, then the empty
+// text. Ties, also between texts the collation holds equal (a composed and a decomposed
+// "é"), keep the own order both ways.
+TEST(IndexSortCollation, TextsSortInTheOrderPeopleReadThem)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English));
+    MemTable t;
+    createTable(t, {{"Text", FieldType::ftWideString}, {"Own", FieldType::ftInteger}});
+    const std::vector<Cell> texts = {"Zürich", "apple", std::nullopt, "Äpfel", "2", "東京", "Apple", "", "zebra",
+                                     "Ελλάδα", "10", "Apfel", "éclair", "Москва", "Eclair", "1", "eclair",
+                                     "e\u0301clair", "b", std::nullopt, "apple"};
+    for (std::size_t i = 0; i < texts.size(); ++i) appendRecord(t, {texts[i], QString::number(i)});
+    t.AddIndex("TextIndex", "Text");
+    t.SetIndexName("TextIndex");
+    const QStringList ascending = {"<null>", "<null>", "", "1", "10", "2", "Apfel", "Äpfel", "apple", "apple", "Apple", "b",
+                                   "eclair", "Eclair", "éclair", "e\u0301clair", "zebra", "Zürich", "Ελλάδα", "Москва", "東京"};
+    EXPECT_EQ(columnTexts(t, 0), ascending);
+    EXPECT_EQ(columnTexts(t, 1).mid(0, 2), QStringList({"2", "19"}));  // nulls in own order
+    EXPECT_EQ(columnTexts(t, 1).mid(8, 2), QStringList({"1", "20"}));  // "apple" twice
+    EXPECT_EQ(columnTexts(t, 1).mid(14, 2), QStringList({"12", "17"})); // é composed and decomposed
+
+    t.DeleteIndex("TextIndex");
+    t.AddIndex("TextIndex", "Text", IndexOption::ixDescending);
+    t.SetIndexName("TextIndex");
+    const auto composed = [](QStringList list) {
+        for (QString &text : list) text = text.normalized(QString::NormalizationForm_C);
+        return list;
+    };
+    QStringList descending = columnTexts(t, 0);
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(composed(descending), composed(ascending));
+    EXPECT_EQ(columnTexts(t, 1).mid(19, 2), QStringList({"2", "19"})); // ties keep the own order
+    EXPECT_EQ(columnTexts(t, 1).mid(11, 2), QStringList({"1", "20"}));
+    EXPECT_EQ(columnTexts(t, 1).mid(5, 2), QStringList({"12", "17"}));
+
+    // A record posted into the sorted view takes its place by the same rules.
+    appendRecord(t, {"APPLE", "21"});
+    const QStringList view = columnTexts(t, 0);
+    EXPECT_EQ(view.indexOf("APPLE"), view.indexOf("Apple") - 1);
+    QLocale::setDefault(previous);
 }

@@ -2,6 +2,8 @@
 #include "tablehelpers.h"
 #include "zemerror.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -171,8 +173,10 @@ TEST_F(MemTableTest, AddIndexPostsAPendingEditAndRefusesUnknownFields)
     EXPECT_THROW(t.AddIndex("nameindex", "Name"), ZemError);
 }
 
-TEST(MemTableSort, TextOrderIsOrdinalOverLongSharedPrefixes)
+TEST(MemTableSort, TextOrderFollowsTheCollationOverLongSharedPrefixes)
 {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English));
     MemTable t;
     createTable(t, {{"T", FieldType::ftWideString, 100}});
     const QStringList values = {"epsilon zeta b", "epsilon zeta", "", "Zürich", "epsilon zeta a", "zz",
@@ -181,13 +185,14 @@ TEST(MemTableSort, TextOrderIsOrdinalOverLongSharedPrefixes)
     appendRecord(t, {std::nullopt});
     t.AddIndex("TIndex", "T");
     t.SetIndexName("TIndex");
-    EXPECT_EQ(columnTexts(t, 0), QStringList({"<null>", "", "Zürich", "a", "epsilon", "epsilon zeta", "epsilon zeta a",
-                                              "epsilon zeta b", "epsilon zeta b", "zz", "Ärø", "\u6771\u4eac"}));
+    EXPECT_EQ(columnTexts(t, 0), QStringList({"<null>", "", "a", "Ärø", "epsilon", "epsilon zeta", "epsilon zeta a",
+                                              "epsilon zeta b", "epsilon zeta b", "Zürich", "zz", "\u6771\u4eac"}));
     t.DeleteIndex("TIndex");
     t.AddIndex("TIndex", "T", IndexOption::ixDescending);
     t.SetIndexName("TIndex");
     EXPECT_EQ(columnTexts(t, 0).first(), "\u6771\u4eac");
     EXPECT_EQ(columnTexts(t, 0).last(), "<null>");
+    QLocale::setDefault(previous);
 }
 
 TEST_F(MemTableTest, MovingAFieldChangesTheFieldOrderOnly)

@@ -1,4 +1,6 @@
+#include "codepage.h"
 #include "memtable.h"
+#include "numbertext.h"
 #include "tablefilewriter.h"
 #include "tablehelpers.h"
 
@@ -60,20 +62,22 @@ TEST(TableFileWriter, WritesEachKindNullsAndEmptyTextsInFieldAndIndexOrder)
     appendRecord(t, {std::nullopt, "1E20", std::nullopt, "7"});
     t.First();
     t.Edit();
-    t.Fields(1).SetAsFloat(0.1 + 0.2); // an edit in progress is written
+    t.Fields(1).SetAsFloat(0.1 + 0.2);
+    EXPECT_THROW(build(t), ZemError) << "an edit in progress is never silently left out";
+    t.Post();
     t.AddIndex("NIndex", "N", IndexOption::ixDescending);
     t.SetIndexName("NIndex");
     t.MoveField(3, 0);
-    EXPECT_EQ(build(t), kBom + kHead + "\"I\",\"T\",\"N\",\"B\",\r\n"
-                                       "7,null,1E20,null,\r\n"
-                                       "-5,\"x\",0.3,true,\r\n"
-                                       "null,\"\",null,false,\r\n"
-                                       "4);\r\n");
-    EXPECT_TRUE(t.Active());
-    EXPECT_TRUE(t.Eof());
-    EXPECT_EQ(t.RecNo(), 2);
+    const std::string expected = kBom + kHead + "\"I\",\"T\",\"N\",\"B\",\r\n"
+                                                "7,null,1E20,null,\r\n"
+                                                "-5,\"x\",0.3,true,\r\n"
+                                                "null,\"\",null,false,\r\n"
+                                                "4);\r\n";
+    t.MoveTo(1);
+    EXPECT_EQ(build(t), expected);
+    EXPECT_EQ(t.RecNo(), 1) << "the table is only read";
     t.Close();
-    build(t);
+    EXPECT_EQ(build(t), expected) << "a closed table keeps its records";
     EXPECT_FALSE(t.Active());
 }
 
@@ -110,7 +114,7 @@ TEST(TableFileWriter, FailedWriteOnAFullDiskLeavesTheOldFileIntact)
     MemTable t;
     createTable(t, {{"T", FieldType::ftWideString, 2000}});
     appendRecord(t, {"old"});
-    ASSERT_TRUE(TableFileWriter(file, TextEncoding::Utf8, QChar(u'"'), t));
+    TableFileWriter(file, TextEncoding::Utf8, QChar(u'"'), t);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -139,4 +143,64 @@ TEST(TableFileWriter, UnwritablePlaceRaisesAnErrorNamingTheFile)
     } catch (const ZemError &e) {
         EXPECT_TRUE(e.message().contains("x.zem"));
     }
+}
+
+namespace {
+
+// The file as a walk of the cursor writes it, one record at a time through the fields.
+std::string recordAtATime(MemTable &t, TextEncoding encoding)
+{
+    std::string out = kHead;
+    for (int f = 0; f < t.FieldCount(); ++f) out += "\"" + escaped(t.Fields(f).FieldName().toStdString()) + "\",";
+    out += "\r\n";
+    for (t.First(); !t.Eof(); t.Next()) {
+        for (int f = 0; f < t.FieldCount(); ++f) {
+            const Field &field = t.Fields(f);
+            if (field.IsNull()) out += "null";
+            else if (field.DataType() == FieldType::ftFloat) appendNumber(out, field.AsFloat());
+            else if (field.DataType() == FieldType::ftInteger) out += std::to_string(field.AsInteger());
+            else if (field.DataType() == FieldType::ftBoolean) out += field.AsBoolean() ? "true" : "false";
+            else out += "\"" + escaped(field.AsString().toStdString()) + "\"";
+            out += ",";
+        }
+        out += "\r\n";
+    }
+    out += std::to_string(t.FieldCount()) + ");\r\n";
+    if (encoding == TextEncoding::Ansi) return utf8ToAnsi(out).toStdString();
+    return kBom + out;
+}
+
+} // namespace
+
+TEST(TableFileWriter, BlocksOnBothCoresWriteTheBytesOfARecordAtATime)
+{
+    forRandomTablesInEveryOrder(0, [](MemTable &t, int, bool) {
+        for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Ansi}) {
+            const std::string blocks = build(t, encoding);
+            const std::string reference = recordAtATime(t, encoding);
+            ASSERT_TRUE(blocks == reference) << firstDifference(blocks, reference);
+        }
+    });
+}
+
+TEST(TableFileWriter, AFailingSinkOrACancelEndsTheWalk)
+{
+    MemTable t;
+    fillRandomTable(t, 40000, 3);
+    int pieces = 0;
+    EXPECT_THROW(writeTableFileText(t, TextEncoding::Utf8, QChar(u'"'),
+                                    [&](std::string_view) {
+                                        if (++pieces == 3) throw ZemError("disk full");
+                                    }),
+                 ZemError);
+    EXPECT_EQ(pieces, 3) << "nothing is written after the failure";
+    long long reported = -1;
+    EXPECT_THROW(writeTableFileText(t, TextEncoding::Utf8, QChar(u'"'), [](std::string_view) {},
+                                    [&](long long done, long long total) {
+                                        EXPECT_EQ(total, 40000);
+                                        reported = done;
+                                        if (done > 0) throw TaskCancelled();
+                                    }),
+                 TaskCancelled);
+    EXPECT_GT(reported, 0);
 }

@@ -1,4 +1,6 @@
+#include "codepage.h"
 #include "csvwriter.h"
+#include "numbertext.h"
 #include "tablehelpers.h"
 
 #include <gtest/gtest.h>
@@ -98,15 +100,17 @@ TEST(CsvWriter, LinesFollowTheTableAndItsOrder)
     table.SetIndexName("NameIndex");
     table.First();
     table.Edit();
-    table.Fields(1).SetAsFloat(2.5); // an edit in progress goes into the file
+    table.Fields(1).SetAsFloat(2.5);
     settings = {};
-    EXPECT_EQ(csv(table, settings), "\xEF\xBB\xBFName;N;Ok\r\na;2.5;Falsch\r\nb;0.1;Wahr\r\n\xE2\x82\xAC\xC4\x80;1E20;\r\n");
-    EXPECT_EQ(table.RecNo(), 2) << "the last record is current afterwards";
-    EXPECT_EQ(table.State(), DataSetState::dsBrowse);
+    EXPECT_THROW(csv(table, settings), ZemError) << "an edit in progress is never silently left out";
+    table.Post();
+    // By Name in the collation: the currency sign before the letters.
+    EXPECT_EQ(csv(table, settings), "\xEF\xBB\xBFName;N;Ok\r\n\xE2\x82\xAC\xC4\x80;2.5;\r\na;;Falsch\r\nb;0.1;Wahr\r\n");
+    EXPECT_EQ(table.RecNo(), 0) << "the table is only read";
     settings.encoding = TextEncoding::Ansi;
     settings.delimiter = u',';
     settings.firstRowHeaders = false;
-    EXPECT_EQ(csv(table, settings), "a,2.5,Falsch\r\nb,0.1,Wahr\r\n\x80?,1E20,\r\n");
+    EXPECT_EQ(csv(table, settings), "\x80?,2.5,\r\na,,Falsch\r\nb,0.1,Wahr\r\n");
 }
 
 TEST(CsvWriter, DelimitersThatCannotServeAreRefused)
@@ -116,4 +120,65 @@ TEST(CsvWriter, DelimitersThatCannotServeAreRefused)
         EXPECT_FALSE(csvDelimiterProblem(bad).isEmpty()) << bad.toStdString();
     for (const QString &good : {QStringLiteral(";"), QStringLiteral("\t"), QStringLiteral("\u00a7"), QStringLiteral(" ")})
         EXPECT_TRUE(csvDelimiterProblem(good).isEmpty()) << good.toStdString();
+}
+
+namespace {
+
+// The file as a walk of the cursor writes it, one record at a time through the fields.
+std::string recordAtATime(MemTable &table, const CsvWriteSettings &settings)
+{
+    const std::string delimiter = QString(settings.delimiter).toStdString();
+    std::string out;
+    const auto line = [&](const std::vector<std::string> &cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0) out += delimiter;
+            appendCsvField(out, cells[i], delimiter, settings);
+        }
+        out += "\r\n";
+    };
+    std::vector<std::string> cells(static_cast<std::size_t>(table.FieldCount()));
+    if (settings.firstRowHeaders) {
+        for (int f = 0; f < table.FieldCount(); ++f) cells[static_cast<std::size_t>(f)] = table.Fields(f).FieldName().toStdString();
+        line(cells);
+    }
+    if (table.RecordCount() == 0 && !settings.firstRowHeaders) line(std::vector<std::string>(cells.size()));
+    for (table.First(); !table.Eof(); table.Next()) {
+        for (int f = 0; f < table.FieldCount(); ++f) {
+            const Field &field = table.Fields(f);
+            std::string &cell = cells[static_cast<std::size_t>(f)];
+            cell.clear();
+            if (field.IsNull()) continue;
+            if (field.DataType() == FieldType::ftFloat) appendNumber(cell, field.AsFloat());
+            else if (field.DataType() == FieldType::ftInteger) cell = std::to_string(field.AsInteger());
+            else cell = field.AsString().toStdString(); // truth values as "Wahr" and "Falsch"
+        }
+        line(cells);
+    }
+    if (settings.encoding == TextEncoding::Ansi) return utf8ToAnsi(out).toStdString();
+    return "\xEF\xBB\xBF" + out;
+}
+
+} // namespace
+
+TEST(CsvWriter, BlocksOnBothCoresWriteTheBytesOfARecordAtATime)
+{
+    // Settings that quote, keep line breaks and change the delimiter; the largest table
+    // quotes only when sorted by its text.
+    CsvWriteSettings plain;
+    CsvWriteSettings quoting;
+    quoting.alwaysQuotes = quoting.quoteEmptyCells = quoting.multiLineCells = true;
+    quoting.delimiter = u',';
+    quoting.encoding = TextEncoding::Ansi;
+    CsvWriteSettings bare;
+    bare.firstRowHeaders = false;
+    bare.quoteEmptyCells = true;
+    bare.delimiter = u'\u00a7';
+    forRandomTablesInEveryOrder(1, [&](MemTable &table, int field, bool) {
+        for (const CsvWriteSettings &settings : {plain, quoting, bare}) {
+            if (table.RecordCount() >= 40000 && settings.alwaysQuotes != (field == 0)) continue;
+            const std::string blocks = csv(table, settings);
+            const std::string reference = recordAtATime(table, settings);
+            ASSERT_TRUE(blocks == reference) << firstDifference(blocks, reference);
+        }
+    });
 }

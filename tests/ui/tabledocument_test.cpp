@@ -68,7 +68,7 @@ TEST_F(DocumentAlone, OpenEditSaveAndTheSignalsOnTheWay)
     ASSERT_EQ(modified.count(), 1);
     EXPECT_TRUE(modified.last().at(0).toBool());
 
-    ASSERT_TRUE(doc.save(path));
+    doc.save(path);
     EXPECT_FALSE(doc.isModified());
     EXPECT_FALSE(modified.last().at(0).toBool());
     EXPECT_TRUE(readFile(path).contains("\"c\",2,\r\n\"a\",null,"));

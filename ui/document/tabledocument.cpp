@@ -71,30 +71,28 @@ ReadOutcome TableDocument::open(const QString &fileName, const Progress &progres
     return outcome;
 }
 
-bool TableDocument::save(const QString &fileName, const Progress &progress)
+void TableDocument::save(const QString &fileName, const Progress &progress)
 {
     const int current = table_->RecNo();
-    bool ok = false;
+    table_->Last(); // posts an edit in progress, so the file holds it; the last record is current after a save
     try {
-        ok = TableFileWriter(fileName, encoding_, QChar(u'"'), *table_, progress);
+        TableFileWriter(fileName, encoding_, QChar(u'"'), *table_, progress);
     } catch (const TaskCancelled &) {
-        // The old file stays; the cursor goes back where it was before the walk.
+        // The old file stays, and the cursor where it was.
         if (table_->Active() && current >= 0) table_->MoveTo(current);
         throw;
     }
-    if (!ok) return false;
-    table_->Open();
     history_->setClean();
-    return true;
 }
 
-void TableDocument::exportCsv(const QString &fileName, const CsvWriteSettings &settings, const Progress &progress) const
+void TableDocument::exportCsv(const QString &fileName, const CsvWriteSettings &settings, const Progress &progress)
 {
     const int current = table_->RecNo();
+    table_->Last(); // posts an edit in progress, so the file holds it; the last record is current after an export
     try {
         CsvFileWriter(fileName, *table_, settings, progress);
     } catch (const TaskCancelled &) {
-        // An existing file stays; the cursor goes back where it was before the walk.
+        // An existing file stays, and the cursor where it was.
         if (current >= 0) table_->MoveTo(current);
         throw;
     }

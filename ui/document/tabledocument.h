@@ -53,9 +53,10 @@ public:
     // shown table is given up, and on success the file's table becomes the document (a file
     // with a UTF-8 byte-order mark also sets the encoding).
     ReadOutcome open(const QString &fileName, const Progress &progress = {});
-    // Writes the table in its current order; false when the file could not be written.
-    bool save(const QString &fileName, const Progress &progress = {});
-    void exportCsv(const QString &fileName, const CsvWriteSettings &settings, const Progress &progress = {}) const;
+    // Writes the table in its current order (an edit in progress posted first, the last
+    // record current afterwards); a file that cannot be written throws, naming it and why.
+    void save(const QString &fileName, const Progress &progress = {});
+    void exportCsv(const QString &fileName, const CsvWriteSettings &settings, const Progress &progress = {});
     // The cells read from a CSV file become a new table without a file. Refused column names
     // keep the shown table.
     void importCsv(CsvTable &&csv);

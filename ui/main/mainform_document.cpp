@@ -179,17 +179,15 @@ bool TMainForm::writeTable(const QString &fileName)
         }
     }
     dbgZEM->hide();
-    bool ok = false;
     try {
         TaskProgress progress(this, "SaveProgress", QStringLiteral("Writing %1 ...").arg(QFileInfo(fileName).fileName()), true);
-        ok = document_->save(fileName, progress.reporter());
+        document_->save(fileName, progress.reporter());
     } catch (...) {
         dbgZEM->show();
         throw;
     }
-    if (!ok) prompter_->message(this, Prompter::Icon::None, applicationTitle(), QStringLiteral("Error saving the file: ") + fileName, QMessageBox::Ok);
     dbgZEM->show();
-    return ok;
+    return true;
 }
 
 bool TMainForm::SaveZEM()
