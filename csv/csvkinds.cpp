@@ -1,5 +1,6 @@
 #include "csvkinds.h"
 
+#include "cellinput.h"
 #include "csvreader.h"
 #include "numbertext.h"
 #include "textpool.h"
@@ -7,7 +8,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cctype>
 
@@ -21,14 +21,8 @@ std::string_view cellText(const CsvTable &csv, const ColumnData &column, std::si
     return {csv.pool.constData() + ref.offset, ref.length};
 }
 
-bool equalsIgnoringCase(std::string_view text, std::string_view word)
-{
-    return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-bool truthValue(std::string_view text) { return equalsIgnoringCase(text, "true") || equalsIgnoringCase(text, "wahr"); }
+// Read as a typed truth cell reads it, so every place takes a truth text one way.
+bool truthValue(std::string_view text) { return readTruthText(text) == TruthText::True; }
 
 FieldType columnKind(const CsvTable &csv, const ColumnData &column)
 {
@@ -56,8 +50,10 @@ bool csvNumberKeepsText(std::string_view text)
 
 bool csvTruthText(std::string_view text)
 {
-    static constexpr std::array<std::string_view, 4> kWords = {"true", "false", "wahr", "falsch"};
-    return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view word) { return equalsIgnoringCase(text, word); });
+    // Only the forms the program writes itself: "yes" or "1" would turn a column of codes
+    // into truth values.
+    bool spelledOut = false;
+    return readTruthText(text, &spelledOut) != TruthText::Other && spelledOut;
 }
 
 std::vector<FieldType> detectCsvKinds(const CsvTable &csv)
