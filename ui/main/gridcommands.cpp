@@ -123,12 +123,12 @@ CellBlock GridCommands::blockTexts(const CellRange &range) const
 
 void GridCommands::undo()
 {
-    if (history_) run([this] { history_->undo(); });
+    if (history_ && run([this] { history_->undo(); })) grid_->showCurrentRecord();
 }
 
 void GridCommands::redo()
 {
-    if (history_) run([this] { history_->redo(); });
+    if (history_ && run([this] { history_->redo(); })) grid_->showCurrentRecord();
 }
 
 void GridCommands::copy()
