@@ -1,5 +1,7 @@
 #include "dialogwidgets.h"
 
+#include "focusleave.h"
+
 #include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
@@ -28,6 +30,7 @@ QTableWidget *addColumnGrid(QWidget *parent, int columns, const QRect &geometry)
     grid->horizontalHeader()->setFixedHeight(19);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->setTabKeyNavigation(true);
+    CtrlTabLeaves::install(grid);
     return grid;
 }
 

@@ -2,6 +2,7 @@
 
 #include "commandguard.h"
 #include "datasource.h"
+#include "focusleave.h"
 #include "gridcommands.h"
 #include "griddelegate.h"
 #include "gridkeys.h"
@@ -42,6 +43,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     disconnect(horizontalHeader(), SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
     connect(delegate_, &GridDelegate::ellipsisClicked, this, &DataGrid::editButtonClicked);
     connect(commands_, &GridCommands::errorRaised, this, &DataGrid::errorRaised);
+    CtrlTabLeaves::install(this);
 }
 
 MemTable *DataGrid::table() const { return model_ ? model_->table() : nullptr; }

@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -109,6 +110,12 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), prompter_(std::make
         resize(placed.size());
         move(placed.topLeft());
     }
+
+    // F10 reaches the menus from the keyboard on every platform, not only where the style
+    // gives it that meaning.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
 
     FormCreate();
 }
