@@ -3,6 +3,7 @@
 #include "commandguard.h"
 #include "datasource.h"
 #include "focusleave.h"
+#include "headerarrowstyle.h"
 #include "gridcommands.h"
 #include "griddelegate.h"
 #include "gridkeys.h"
@@ -12,7 +13,9 @@
 #include "tablemodel.h"
 #include "zemerror.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -44,6 +47,9 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     connect(delegate_, &GridDelegate::ellipsisClicked, this, &DataGrid::editButtonClicked);
     connect(commands_, &GridCommands::errorRaised, this, &DataGrid::errorRaised);
     CtrlTabLeaves::install(this);
+    auto *arrows = new HeaderArrowStyle(QApplication::style()->name());
+    arrows->setParent(horizontalHeader());
+    horizontalHeader()->setStyle(arrows);
 }
 
 MemTable *DataGrid::table() const { return model_ ? model_->table() : nullptr; }
