@@ -196,6 +196,16 @@ void DataGrid::deleteSelectedRecords()
     showCurrentRecord();
 }
 
+void DataGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void DataGrid::showCurrentRecord()
 {
     const MemTable *t = table();

@@ -52,6 +52,8 @@ public:
     // Makes the table's current record the grid's current, selected and visible row, with
     // the focus (after undo and redo, which move the record cursor on their own).
     void showCurrentRecord();
+    // Stores what was typed into a cell whose editor is still open, and closes the editor.
+    void commitOpenEditor();
 
 signals:
     // A key before the grid handles it (connect directly: the event lives for the call).
