@@ -164,3 +164,21 @@ TEST_F(GridCursor, TypingIntoATableWithoutRecordsStartsOne)
     table().Post();
     EXPECT_EQ(table().RecordCount(), 1);
 }
+
+TEST_F(GridCursor, UndoingADeletionOfSeveralRecordsInASortedViewShowsThem)
+{
+    fill(200);
+    clickTitle(1); // by Price: r199 .. r0
+    goTo(150, 0);
+    grid().selectionModel()->select(QItemSelection(grid().model()->index(150, 0), grid().model()->index(152, 1)),
+                                    QItemSelectionModel::ClearAndSelect);
+    prompter->answer(QMessageBox::Ok);
+    key(Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(table().RecordCount(), 197);
+    goTo(0, 0);
+    grid().scrollToTop();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(table().RecordCount(), 200);
+    EXPECT_TRUE(QStringList({"r49", "r48", "r47"}).contains(currentName())) << currentName().toStdString();
+    EXPECT_TRUE(rowVisible(grid().currentIndex().row()));
+}
