@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "mainform.h"
 #include "platform.h"
 #include "programicon.h"
@@ -5,23 +6,30 @@
 #include "version.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QTextStream>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // The command line is answered before the window system is asked for (--help on a
+    // machine without a display).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const zem::CommandLine line = zem::readCommandLine(arguments, out, err);
+    out.flush();
+    err.flush();
+    if (line.exitCode) return *line.exitCode;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(zem::kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(zem::kVersion));
     QApplication::setWindowIcon(zem::programIcon());
     zem::ignoreFileSizeSignal();
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Edits single-table data files (.zem)."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A table file to open."), QStringLiteral("[FILE]"));
-    parser.process(app); // --help and --version print and end here
     auto windows = zem::CreateApplicationWindows();
     windows.MainForm->show();
-    if (!parser.positionalArguments().isEmpty()) zem::OpenAtStart(windows, parser.positionalArguments().constFirst());
+    if (!line.file.isEmpty()) zem::OpenAtStart(windows, line.file);
     return QApplication::exec();
 }

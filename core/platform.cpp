@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 
 #include <algorithm>
 #include <csignal>
@@ -65,6 +66,18 @@ std::uint64_t availableMemoryBytes()
     const qulonglong share = qEnvironmentVariable("ZEM_MEMORY_LIMIT_MB").toULongLong(&ok);
     if (ok) available = std::min<std::uint64_t>(available, share * 1024 * 1024);
     return available;
+}
+
+bool knownToLackPdfViewer()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit) return false; // cannot tell
+    return query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    return false;
+#endif
 }
 
 } // namespace zem

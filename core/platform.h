@@ -14,3 +14,12 @@ void ignoreFileSizeSignal();
 std::uint64_t availableMemoryBytes();
 
 } // namespace zem
+
+namespace zem {
+
+// Whether the desktop is known to have no program for PDF documents. Where files are
+// opened by a launcher that reports success before any viewer starts (xdg-open), the
+// MIME database is asked first; elsewhere the opening itself tells, and this is false.
+bool knownToLackPdfViewer();
+
+} // namespace zem

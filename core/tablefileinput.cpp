@@ -161,10 +161,16 @@ QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding, co
     if (bytes.startsWith("\xEF\xBB\xBF")) encoding = TextEncoding::Utf8;
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (encoding == TextEncoding::Ansi) bytes = ansiToUtf8(view);
-    else if (const auto bad = checked ? invalidAt : utf8::findInvalid(view))
-        throw ZemError(QStringLiteral("The file \"%1\" is not valid UTF-8 text (invalid byte at offset %2). If it was "
-                                      "saved in ANSI, choose ANSI in the encoding box and open it again.")
-                           .arg(shown).arg(*bad));
+    else if (const auto bad = checked ? invalidAt : utf8::findInvalid(view)) {
+        if (utf8::endsInsideCharacter(view, *bad))
+            throw NotUtf8Error(QStringLiteral("The file \"%1\" ends inside a character and may be incomplete (offset %2).")
+                                   .arg(shown).arg(*bad),
+                               true);
+        throw NotUtf8Error(QStringLiteral("The file \"%1\" is not valid UTF-8 text (invalid byte at offset %2). It may "
+                                          "have been saved in ANSI.")
+                               .arg(shown).arg(*bad),
+                           false);
+    }
     if (bytes.size() >= static_cast<qint64>(TextPool::kMaxBytes)) throw ZemError(QStringLiteral("The file \"%1\" is too large (4 GB at most).").arg(shown));
     return bytes;
 }

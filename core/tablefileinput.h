@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldtype.h"
+#include "zemerror.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,18 @@ QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 l
 // All of a file's bytes, within the limit the text pool sets; throws ZemError naming the
 // file when it cannot be opened or read, or is too large.
 QByteArray readWholeFile(const QString &fileName);
+
+// A table file read as UTF-8 that is not: cut off inside a character at its end, or in
+// another encoding (most likely ANSI, which the user may choose instead).
+class NotUtf8Error : public ZemError
+{
+public:
+    NotUtf8Error(QString message, bool endsInsideCharacter) : ZemError(std::move(message)), cutOff_(endsInsideCharacter) {}
+    bool endsInsideCharacter() const { return cutOff_; }
+
+private:
+    bool cutOff_;
+};
 
 // The decoded text of a table file, as UTF-8; throws ZemError when the file cannot be read
 // or is not valid UTF-8 as UTF-8. A file that starts with a UTF-8 byte-order mark is read as

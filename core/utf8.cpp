@@ -8,6 +8,39 @@
 
 namespace zem::utf8 {
 
+namespace {
+
+// A lead byte's sequence length and the range its second byte must lie in; 0 for a byte
+// that cannot start a sequence.
+std::size_t sequenceLength(unsigned char b, unsigned char &lo, unsigned char &hi)
+{
+    lo = 0x80;
+    hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    if (b == 0xE0) { lo = 0xA0; return 3; }
+    if (b == 0xED) { hi = 0x9F; return 3; }
+    if (b >= 0xE1 && b <= 0xEF) return 3;
+    if (b == 0xF0) { lo = 0x90; return 4; }
+    if (b >= 0xF1 && b <= 0xF3) return 4;
+    if (b == 0xF4) { hi = 0x8F; return 4; }
+    return 0;
+}
+
+} // namespace
+
+bool endsInsideCharacter(std::string_view bytes, std::size_t at)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    unsigned char lo, hi;
+    const std::size_t len = at < n ? sequenceLength(p[at], lo, hi) : 0;
+    if (len == 0 || at + len <= n) return false;
+    if (at + 1 < n && (p[at + 1] < lo || p[at + 1] > hi)) return false;
+    for (std::size_t k = at + 2; k < n; ++k)
+        if ((p[k] & 0xC0) != 0x80) return false;
+    return true;
+}
+
 std::optional<std::size_t> findInvalid(std::string_view bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -18,17 +51,9 @@ std::optional<std::size_t> findInvalid(std::string_view bytes)
         i = bytescan::findNonAscii(p, i, n);
         if (i == n) break;
         const unsigned char b = p[i];
-        std::size_t len;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) len = 2;
-        else if (b == 0xE0) { len = 3; lo = 0xA0; }
-        else if (b == 0xED) { len = 3; hi = 0x9F; }
-        else if (b >= 0xE1 && b <= 0xEF) len = 3;
-        else if (b == 0xF0) { len = 4; lo = 0x90; }
-        else if (b >= 0xF1 && b <= 0xF3) len = 4;
-        else if (b == 0xF4) { len = 4; hi = 0x8F; }
-        else return i;
-        if (i + len > n) return i;
+        unsigned char lo, hi;
+        const std::size_t len = sequenceLength(b, lo, hi);
+        if (len == 0 || i + len > n) return i;
         if (p[i + 1] < lo || p[i + 1] > hi) return i;
         for (std::size_t k = 2; k < len; ++k)
             if ((p[i + k] & 0xC0) != 0x80) return i;

@@ -12,6 +12,10 @@ namespace zem::utf8 {
 // surrogates and values above U+10FFFF included), or nothing when all is well formed.
 std::optional<std::size_t> findInvalid(std::string_view bytes);
 
+// Whether the invalid byte at offset at begins a sequence that the end of the bytes cut
+// short: the text ends inside a character rather than being in another encoding.
+bool endsInsideCharacter(std::string_view bytes, std::size_t at);
+
 // Length in UTF-16 code units of well-formed UTF-8 text.
 std::size_t utf16Length(std::string_view text);
 

@@ -213,13 +213,46 @@ TEST(TableFileReader, EncodingDecidesHowBytesAreRead)
     try {
         TableFileReader(ansiPath, TextEncoding::Utf8, t);
         FAIL();
-    } catch (const ZemError &e) {
+    } catch (const NotUtf8Error &e) {
         EXPECT_TRUE(e.message().contains("t.zem"));
         EXPECT_TRUE(e.message().contains("offset 15")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("choose ANSI")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("saved in ANSI")) << e.message().toStdString();
+        EXPECT_FALSE(e.endsInsideCharacter());
     }
     EXPECT_EQ(TableReadStatus.reason, rfNone);
     EXPECT_THROW(TableFileReader(dir.filePath("missing.zem"), TextEncoding::Utf8, t), ZemError);
+}
+
+// A file cut off inside a character is told apart from one in another encoding: only the
+// last bytes starting a sequence that the end cuts short count as cut off.
+TEST(TableFileReader, AFileEndingInsideACharacterSaysItMayBeIncomplete)
+{
+    QTemporaryDir dir;
+    MemTable t;
+    const QByteArray start = "new Array(\"n\",\"x\",1);";
+    const struct
+    {
+        QByteArray tail;
+        bool cutOff;
+    } cases[] = {
+        {"\xC3", true},           // two-byte sequence, one byte left
+        {"\xE2\x82", true},       // three-byte sequence, two left
+        {"\xF0\x9F\x98", true},   // four-byte sequence, three left
+        {"\xE0\x80", false},      // not a possible second byte after E0
+        {"\xE4x", false},          // ANSI-like: a lead byte followed by ASCII
+        {"\xE4", true},            // a lone lead byte at the very end reads as cut off
+        {"\xFF", false},           // never a lead byte
+    };
+    for (const auto &c : cases) {
+        const bool expectCut = c.cutOff;
+        try {
+            TableFileReader(writeTemp(dir, start + c.tail), TextEncoding::Utf8, t);
+            ADD_FAILURE() << c.tail.toHex().toStdString();
+        } catch (const NotUtf8Error &e) {
+            EXPECT_EQ(e.endsInsideCharacter(), expectCut) << c.tail.toHex().toStdString();
+            EXPECT_EQ(e.message().contains("ends inside a character and may be incomplete"), expectCut) << e.message().toStdString();
+        }
+    }
 }
 
 // A file of many megabytes has its UTF-8 checked while it is read: the same verdict, at the

@@ -228,11 +228,17 @@ TEST_F(Document, AFailedOpenShowsNoTableAndAllowsNoSave)
     openFile(writeFile("twice.zem", "new Array(\"a\",\"A\",2);"));
     EXPECT_EQ(prompter->messages().back().details, "The column name \"A\" is used twice (columns 1 and 2), ignoring case.");
 
-    // No table is shown, so the next Open asks nothing; undecodable bytes give an error box.
+    // No table is shown, so the next Open asks nothing; undecodable bytes are offered to be
+    // read as ANSI (here declined), bytes cut off inside a character give an error box.
     const QString ansi = writeFile("ansi.zem", "new Array(\"\xE4\",1);");
-    openFile(ansi);
-    EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Critical);
+    prompter->answer(ansi);
+    prompter->answer(1);
+    form->actOpen->trigger();
     EXPECT_TRUE(prompter->messages().back().text.contains("ansi.zem"));
+    EXPECT_FALSE(gridShowsTable());
+    openFile(writeFile("cut.zem", "new Array(\"\xE4"));
+    EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Critical);
+    EXPECT_TRUE(prompter->messages().back().text.contains("cut.zem"));
     EXPECT_FALSE(gridShowsTable());
     EXPECT_FALSE(form->actSaveAs->isEnabled());
     openFile(good);

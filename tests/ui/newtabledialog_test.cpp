@@ -140,3 +140,30 @@ TEST_F(NewTableDialog, KeepsItsRowsAfterCancel)
     EXPECT_EQ(grid().FieldCount(), 0);
     EXPECT_EQ(d->Cell(0, 2), "Kept");
 }
+
+// The kind box floats over its cell: when stepping the count down and up resets the row
+// under it, the box shows that row's new kind, not the one chosen before.
+TEST_F(NewTableDialog, TheKindBoxShowsTheCellUnderIt)
+{
+    const auto cellUnderBox = [&] {
+        const QPoint at = d->sgFields->viewport()->mapFrom(d, d->cbTypes->geometry().center());
+        return d->sgFields->indexAt(at).data().toString();
+    };
+    up();
+    select(1, 2);
+    choose(d->cbTypes, "Number");
+    ASSERT_TRUE(d->cbTypes->isVisible());
+    for (const bool stepUp : {false, true}) {
+        if (stepUp) up();
+        else down();
+        if (d->cbTypes->isVisible()) {
+            EXPECT_EQ(d->cbTypes->currentText(), cellUnderBox());
+        }
+    }
+    EXPECT_EQ(rows()[1], (QStringList{"Field2", "String", "32"}));
+
+    select(1, 2);
+    choose(d->cbTypes, "Boolean");
+    d->SetCell(1, 2, "String"); // a cell rewritten under the shown box
+    EXPECT_EQ(d->cbTypes->currentText(), "String");
+}

@@ -3,6 +3,7 @@
 #include "taskprogress.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -155,7 +156,18 @@ TEST_F(Restructuring, ARefusedColumnListLeavesTheDocumentShown)
 {
     form->cbSort->setCurrentIndex(2);
     emit form->cbSort->activated(2); // by Price
-    restructure([&] { dialog->SetCell(1, 2, "name"); }); // equal to Name ignoring case
+    // The refused list comes back in the dialog as it was left; Cancel then ends the command.
+    QStringList shownAgain;
+    prompter->answer([&](QDialog &) {
+        dialog->SetCell(1, 2, "name"); // equal to Name ignoring case
+        return int(QDialog::Accepted);
+    });
+    prompter->answer([&](QDialog &) {
+        shownAgain = row(2);
+        return int(QDialog::Rejected);
+    });
+    form->actChangeTableStructure->trigger();
+    EXPECT_EQ(shownAgain, QStringList({"Price", "name", "Number", "-----"}));
     EXPECT_EQ(prompter->messages().back().icon, Prompter::Icon::Critical);
     EXPECT_EQ(prompter->messages().back().text, "The field name \"name\" is used twice (fields 1 and 2).");
     EXPECT_EQ(form->document().CurrentTable(), windows.dm1->cdsZEM1);
@@ -165,6 +177,44 @@ TEST_F(Restructuring, ARefusedColumnListLeavesTheDocumentShown)
     EXPECT_EQ(form->cbSort->currentIndex(), 2);
     EXPECT_EQ(cellText(0, 0), "c");
     EXPECT_TRUE(grid().hasEllipsis(0));
+}
+
+// A cell still being edited when the dialog is asked for is stored first, even when the
+// dialog is then cancelled.
+TEST_F(Restructuring, AnOpenCellEditIsPostedWhateverTheAnswer)
+{
+    grid().setFocus();
+    grid().setCurrentIndex(grid().model()->index(0, 0));
+    QTest::keyClick(&grid(), Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "typed");
+    restructure([] {}, QDialog::Rejected);
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+    EXPECT_EQ(cellText(0, 0), "typed");
+}
+
+// Typing into a selected cell of the column list replaces its text.
+TEST_F(Restructuring, TypingReplacesTheSelectedCellsText)
+{
+    dialog->SetCurrentTable(&table());
+    dialog->FormShow();
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    selectCell(1, 1);
+    dialog->sgFields->setFocus();
+    QTest::keyClicks(dialog->sgFields, "T");
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : dialog->sgFields->viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+        if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "T");
+    QTest::keyClicks(editor, "itle");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Cell(1, 1) == "Title"; })) << dialog->Cell(1, 1).toStdString();
+    dialog->hide();
 }
 
 TEST_F(Restructuring, ACancelledRebuildLeavesTheDocumentShown)

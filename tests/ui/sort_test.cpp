@@ -146,3 +146,33 @@ TEST_F(Sorting, AClickOnAColumnTitleSortsByIt)
     EXPECT_EQ(grid().model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(grid().model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
 }
+
+// The header's indicator points the way the direction buttons do: up for ascending.
+TEST_F(Sorting, TheTitlesArrowPointsAsTheDirectionButtonsDo)
+{
+    QHeaderView *header = grid().horizontalHeader();
+    // The arrow's pixels: the header with the indicator against the header without it, in
+    // the right quarter of the sorted section, where the arrow is and the centred title is
+    // not. Returns the widths of the arrow's top and bottom rows.
+    const auto arrowEnds = [&] {
+        const QImage with = header->grab().toImage();
+        header->setSortIndicatorShown(false);
+        const QImage without = header->grab().toImage();
+        header->setSortIndicatorShown(true);
+        std::vector<int> widths;
+        for (int y = 0; y < with.height(); ++y) {
+            int n = 0;
+            for (int x = header->sectionSize(0) * 3 / 4; x < header->sectionSize(0); ++x) n += with.pixel(x, y) != without.pixel(x, y);
+            if (n > 0) widths.push_back(n);
+        }
+        return widths.empty() ? std::pair(0, 0) : std::pair(widths.front(), widths.back());
+    };
+    choose(1);
+    ASSERT_TRUE(form->sbDirAsc->isChecked());
+    ASSERT_GT(header->sectionSize(0), 80);
+    auto [top, bottom] = arrowEnds();
+    EXPECT_LT(top, bottom) << "ascending: an arrow up";
+    QTest::mouseClick(form->sbDirDesc, Qt::LeftButton);
+    std::tie(top, bottom) = arrowEnds();
+    EXPECT_GT(top, bottom) << "descending: an arrow down";
+}

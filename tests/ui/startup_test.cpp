@@ -4,6 +4,7 @@
 #include "dbnavigator.h"
 #include "edittabledialog.h"
 #include "interfacetexts.h"
+#include "platform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,4 +132,19 @@ TEST_F(Startup, AMissingHandbookGivesTheErrorBox)
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_TRUE(box.text.contains("ZEM_Editor_1_5_Handbuch.pdf"));
     EXPECT_TRUE(box.text.contains("does not exist"));
+}
+
+// Where the launcher reports success before any viewer starts, a desktop without a PDF
+// program is found out first and gets the same box.
+TEST_F(Startup, AHandbookWithNoViewerGivesTheErrorBox)
+{
+    if (!knownToLackPdfViewer()) GTEST_SKIP() << "this desktop has a PDF viewer";
+    form->ProgramDir = dir.path() + u'/';
+    writeFile("ZEM_Editor_1_5_Handbuch.pdf", "%PDF-1.4\n");
+    form->actHandbook->trigger();
+    ASSERT_FALSE(prompter->messages().empty());
+    const auto box = prompter->messages().back();
+    EXPECT_EQ(box.title, "Fehler");
+    EXPECT_EQ(box.icon, Prompter::Icon::Critical);
+    EXPECT_TRUE(box.text.contains("no program is set up to show PDF documents")) << box.text.toStdString();
 }

@@ -1,6 +1,11 @@
 #include "dialogwidgets.h"
 
+#include "focusleave.h"
+
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -17,6 +22,48 @@ void setUpFixedDialog(QDialog &dialog, const char *objectName, QSize size, const
     dialog.setFont(font);
 }
 
+namespace {
+
+// Typing into a selected cell replaces its text, as in spreadsheets; the view's own editor
+// would start with the old text and add the typed key after it.
+class TypingReplaces : public QObject
+{
+public:
+    explicit TypingReplaces(QTableWidget *grid) : QObject(grid), grid_(grid) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != grid_ || event->type() != QEvent::KeyPress || openEditor() ||
+            !(grid_->editTriggers() & QAbstractItemView::AnyKeyPressed))
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return QObject::eventFilter(watched, event);
+        const QModelIndex current = grid_->currentIndex();
+        if (!current.isValid() || !(current.flags() & Qt::ItemIsEditable)) return QObject::eventFilter(watched, event);
+        grid_->edit(current);
+        QLineEdit *editor = openEditor();
+        if (!editor) return QObject::eventFilter(watched, event);
+        editor->selectAll();
+        QCoreApplication::sendEvent(editor, key);
+        return true;
+    }
+
+private:
+    QLineEdit *openEditor() const
+    {
+        for (QLineEdit *editor : grid_->viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+            if (editor->isVisible()) return editor;
+        return nullptr;
+    }
+
+    QTableWidget *grid_;
+};
+
+} // namespace
+
 QTableWidget *addColumnGrid(QWidget *parent, int columns, const QRect &geometry)
 {
     auto *grid = new QTableWidget(1, columns, parent);
@@ -28,6 +75,8 @@ QTableWidget *addColumnGrid(QWidget *parent, int columns, const QRect &geometry)
     grid->horizontalHeader()->setFixedHeight(19);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->setTabKeyNavigation(true);
+    CtrlTabLeaves::install(grid);
+    grid->installEventFilter(new TypingReplaces(grid));
     return grid;
 }
 

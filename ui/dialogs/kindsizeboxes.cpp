@@ -33,6 +33,29 @@ KindSizeBoxes::KindSizeBoxes(QDialog *dialog, QTableWidget *grid, int kindColumn
     connect(sizes_, &QComboBox::activated, this, &KindSizeBoxes::sizeChanged);
     types_->installEventFilter(this);
     sizes_->installEventFilter(this);
+    // A list shown over a cell keeps showing that cell's text when the rows change under it
+    // (the field count stepped down and up again resets a row to String).
+    QAbstractItemModel *model = grid_->model();
+    connect(model, &QAbstractItemModel::dataChanged, this, &KindSizeBoxes::followCells);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &KindSizeBoxes::followCells);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &KindSizeBoxes::followCells);
+    connect(model, &QAbstractItemModel::modelReset, this, &KindSizeBoxes::followCells);
+}
+
+void KindSizeBoxes::followCells()
+{
+    const auto follow = [this](QComboBox *box, int column, int row, bool fallBackToFirst) {
+        if (!box->isVisible()) return;
+        if (row < 1 || row > grid_->rowCount()) {
+            box->hide();
+            return;
+        }
+        const int item = box->findText(cell(column, row));
+        box->setCurrentIndex(item < 0 && fallBackToFirst ? 0 : item);
+        placeBox(box, grid_->visualRect(grid_->model()->index(row - 1, column)));
+    };
+    follow(types_, kindColumn_, typesRow_, true);
+    follow(sizes_, sizeColumn_, sizesRow_, false);
 }
 
 QString KindSizeBoxes::cell(int column, int row) const { return GridCell(*grid_, column, row); }
@@ -54,12 +77,14 @@ void KindSizeBoxes::selectCell(int column, int row)
     const QRect rect = grid_->visualRect(grid_->model()->index(row - 1, column));
     const QString string = kindText(FieldType::ftWideString);
     if (column == kindColumn_) {
+        typesRow_ = row;
         setCellEditing(true);
         types_->show();
         const int item = types_->findText(cell(kindColumn_, row));
         types_->setCurrentIndex(item < 0 ? 0 : item);
         placeBox(types_, rect);
     } else if (column == sizeColumn_) {
+        sizesRow_ = row;
         placeBox(sizes_, rect);
         if (cell(kindColumn_, row) != string) {
             sizes_->hide();

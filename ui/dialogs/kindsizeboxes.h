@@ -50,6 +50,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void followCells();
+
     QDialog *dialog_;
     QTableWidget *grid_;
     int kindColumn_;
@@ -57,6 +59,8 @@ private:
     QComboBox *types_;
     QComboBox *sizes_;
     bool cellEditing_ = true;
+    int typesRow_ = 0; // the row each list was last laid over
+    int sizesRow_ = 0;
 };
 
 } // namespace zem

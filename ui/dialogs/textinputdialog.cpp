@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -62,6 +63,9 @@ TfmTextInput::TfmTextInput(QWidget *parent) : QDialog(parent)
     layout->addWidget(BottomPanel);
 
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+    // Enter belongs to the text (a line break); Ctrl+Enter is OK.
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkbWordWrap, &QCheckBox::clicked, this, &TfmTextInput::chkbWordWrapClick);
     connect(mFieldText->document(), &QTextDocument::contentsChange, this,

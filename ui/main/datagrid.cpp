@@ -2,18 +2,24 @@
 
 #include "commandguard.h"
 #include "datasource.h"
+#include "focusleave.h"
+#include "headerarrowstyle.h"
 #include "gridcommands.h"
 #include "griddelegate.h"
 #include "gridkeys.h"
 #include "memtable.h"
 #include "prompter.h"
+#include "recordhistory.h"
 #include "tablemodel.h"
 #include "zemerror.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 
 #include <utility>
+#include <algorithm>
 
 namespace zem {
 
@@ -35,11 +41,19 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
     horizontalHeader()->setMinimumSectionSize(1);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::moveField);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    // A click on a title sorts. The view would also select the column, which moves the
+    // current cell (and so the record cursor) to the row at the top of the viewport.
+    disconnect(horizontalHeader(), SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
+    disconnect(horizontalHeader(), SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
     connect(delegate_, &GridDelegate::ellipsisClicked, this, &DataGrid::editButtonClicked);
     connect(delegate_, &GridDelegate::valueRefused, this, [this](const QString &message) {
         if (prompter_) prompter_->message(this, Prompter::Icon::Information, applicationTitle(), message, QMessageBox::Ok);
     });
     connect(commands_, &GridCommands::errorRaised, this, &DataGrid::errorRaised);
+    CtrlTabLeaves::install(this);
+    auto *arrows = new HeaderArrowStyle(QApplication::style()->name());
+    arrows->setParent(horizontalHeader());
+    horizontalHeader()->setStyle(arrows);
 }
 
 MemTable *DataGrid::table() const { return model_ ? model_->table() : nullptr; }
@@ -159,7 +173,82 @@ void DataGrid::deleteRecord()
 {
     MemTable *t = table();
     if (!t || !t->Active()) return;
+    if (t->State() != DataSetState::dsInsert && selectedRecordRows().size() > 1) {
+        deleteSelectedRecords();
+        return;
+    }
     if (t->ViewRowCount() > 0 && (!prompter_ || askDeleteRecord(*prompter_, this))) run([t] { t->Delete(); });
+}
+
+std::vector<int> DataGrid::selectedRecordRows() const
+{
+    std::vector<int> rows;
+    const MemTable *t = table();
+    if (!t || !selectionModel()) return rows;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom() && row < t->RecordCount(); ++row) rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void DataGrid::deleteSelectedRecords()
+{
+    MemTable *t = table();
+    const auto count = static_cast<int>(selectedRecordRows().size());
+    if (prompter_ && !askDeleteRecords(*prompter_, this, count)) return;
+    RecordHistory *history = commands_->history();
+    if (history) history->beginGroup(QStringLiteral("Delete records"));
+    run([&] {
+        // Posting an edit may move its row in a sorted view; the selection moves with it.
+        t->CheckBrowseMode();
+        const std::vector<int> rows = selectedRecordRows();
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            t->MoveTo(*row);
+            t->Delete();
+        }
+    });
+    if (history) history->endGroup();
+    showCurrentRecord();
+}
+
+void DataGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DataGrid::showCurrentRecord()
+{
+    const MemTable *t = table();
+    if (!t || !t->Active() || !model_ || model_->columnCount() == 0) return;
+    if (t->RecNo() >= 0 && t->RecNo() < model_->rowCount()) {
+        const QModelIndex current = model_->index(t->RecNo(), std::clamp(currentIndex().column(), 0, model_->columnCount() - 1));
+        following_ = true;
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+        following_ = false;
+        scrollTo(current);
+    } else {
+        clearSelection();
+    }
+    if (isVisible()) setFocus(Qt::OtherFocusReason);
+}
+
+bool DataGrid::startsRecordInEmptyTable(QKeyEvent *event)
+{
+    // An empty table has no cell to type into: typed text starts a new record, as Down and
+    // Insert do, and becomes its first cell's text.
+    MemTable *t = table();
+    const auto modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (!t || t->ViewRowCount() > 0 || model_->columnCount() == 0 || modifiers != Qt::NoModifier) return false;
+    if (event->text().isEmpty() || !event->text().at(0).isPrint()) return false;
+    if (!run([t] { t->Append(); }) || model_->rowCount() == 0) return true;
+    setCurrentIndex(model_->index(0, std::max(0, currentIndex().column())));
+    return false; // the view goes on to open the cell's editor with the typed text
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
@@ -169,6 +258,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     if (!t || !t->Active()) return QTableView::keyPressEvent(event);
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool editing = t->State() == DataSetState::dsEdit || t->State() == DataSetState::dsInsert;
+    if (startsRecordInEmptyTable(event)) return;
     switch (event->key()) {
     case Qt::Key_Down:
         if (modifiers == Qt::NoModifier && currentIndex().row() >= model_->rowCount() - 1) {

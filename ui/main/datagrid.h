@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 
 namespace zem {
 
@@ -45,8 +46,14 @@ public:
     // Undo, copy and paste, find and the context menu.
     GridCommands *commands() const { return commands_; }
 
-    // Deletes the current record after the question (a record being inserted is dropped).
+    // Deletes the current record after the question (a record being inserted is dropped);
+    // with several records selected, all of them after one question, as one undo step.
     void deleteRecord();
+    // Makes the table's current record the grid's current, selected and visible row, with
+    // the focus (after undo and redo, which move the record cursor on their own).
+    void showCurrentRecord();
+    // Stores what was typed into a cell whose editor is still open, and closes the editor.
+    void commitOpenEditor();
 
 signals:
     // A key before the grid handles it (connect directly: the event lives for the call).
@@ -71,6 +78,11 @@ private:
     bool run(const std::function<void()> &action);
     // Down or Tab past the last row: a new record, unless that row is one left untouched.
     void appendPastTheEnd(MemTable *t);
+    // The view rows of records the selection touches, ascending.
+    std::vector<int> selectedRecordRows() const;
+    void deleteSelectedRecords();
+    // A printable key in a table without records appends one; true when the key is used up.
+    bool startsRecordInEmptyTable(QKeyEvent *event);
     void followTable();
     void moveField(int logical, int oldVisual, int newVisual);
     void editButtonClicked(QWidget *editor);

@@ -1,5 +1,6 @@
 #include "findbar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -72,6 +73,9 @@ void FindBar::open()
 void FindBar::close()
 {
     if (!isVisible()) return;
+    // Hiding the focused box would hand the focus on as a Tab does, and the grid answers a
+    // Tab by moving its cursor: the focus goes back to the grid first.
+    if (isAncestorOf(QApplication::focusWidget())) parentWidget()->setFocus(Qt::OtherFocusReason);
     hide();
     emit closed();
 }

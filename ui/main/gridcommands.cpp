@@ -112,12 +112,12 @@ CellRange GridCommands::selectedRange() const
 
 void GridCommands::undo()
 {
-    if (history_) run([this] { history_->undo(); });
+    if (history_ && run([this] { history_->undo(); })) grid_->showCurrentRecord();
 }
 
 void GridCommands::redo()
 {
-    if (history_) run([this] { history_->redo(); });
+    if (history_ && run([this] { history_->redo(); })) grid_->showCurrentRecord();
 }
 
 void GridCommands::copy()

@@ -64,9 +64,18 @@ void GridDelegate::drawNullMark(QPainter *painter, const QStyleOptionViewItem &o
     if (option.state.testFlag(QStyle::State_HasFocus)) return;
     if (!index.data(TableModel::NullRole).toBool()) return;
     painter->save();
-    painter->setBrush(QColor(0xC0, 0xC0, 0xC0));
-    painter->setPen(QColor(0xA8, 0xA8, 0xA8));
-    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    if (option.state.testFlag(QStyle::State_Selected)) {
+        // Inside a selection the cell keeps the selection's colour, the null mark drawn over
+        // it as a grey pattern, so a selected block reads as one.
+        painter->fillRect(option.rect, option.palette.highlight());
+        painter->setBrush(QBrush(QColor(0xC0, 0xC0, 0xC0), Qt::Dense5Pattern));
+        painter->setPen(QColor(0xC0, 0xC0, 0xC0));
+        painter->drawRect(option.rect.adjusted(2, 2, -3, -3));
+    } else {
+        painter->setBrush(QColor(0xC0, 0xC0, 0xC0));
+        painter->setPen(QColor(0xA8, 0xA8, 0xA8));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
     painter->restore();
 }
 

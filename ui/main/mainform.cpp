@@ -8,6 +8,7 @@
 #include "prompter.h"
 #include "recordhistory.h"
 #include "tabledocument.h"
+#include "toolicons.h"
 #include "windowplacement.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -109,6 +111,12 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), prompter_(std::make
         resize(placed.size());
         move(placed.topLeft());
     }
+
+    // F10 reaches the menus from the keyboard on every platform, not only where the style
+    // gives it that meaning.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
 
     FormCreate();
 }
@@ -208,7 +216,7 @@ QToolButton *TMainForm::makeToolButton(QWidget *parent, const char *name, QActio
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(x, 4, 25, 25);
-    button->setIcon(icon);
+    button->setIcon(toolIcon(icon));
     button->setAutoRaise(true);
     button->setToolTip(QString::fromUtf8(hint));
     button->setAccessibleName(button->toolTip()); // the button shows only a picture
@@ -223,13 +231,13 @@ void TMainForm::buildToolBar()
     SpeedBar = panel(this, "SpeedBar", true);
     SpeedBar->setFixedHeight(33);
     QStyle *s = style();
-    sbNew = makeToolButton(SpeedBar, "sbNew", actNew, s->standardIcon(QStyle::SP_FileIcon), "Neue Datei erzeugen", 2);
+    sbNew = makeToolButton(SpeedBar, "sbNew", actNew, newPageIcon(), "Neue Datei erzeugen", 2);
     sbOpen = makeToolButton(SpeedBar, "sbOpen", actOpen, s->standardIcon(QStyle::SP_DialogOpenButton), "Existierende Datei öffnen", 33);
     sbSave = makeToolButton(SpeedBar, "sbSave", actSave, s->standardIcon(QStyle::SP_DialogSaveButton), "Aktuelle Datei speichern", 62);
     sbSaveAs = makeToolButton(SpeedBar, "sbSaveAs", actSaveAs, s->standardIcon(QStyle::SP_DriveFDIcon),
                               "Aktuelle Datei unter neuem Namen speichern", 88);
     sbEditTable = makeToolButton(SpeedBar, "sbEditTable", actChangeTableStructure,
-                                 s->standardIcon(QStyle::SP_FileDialogDetailedView), "Tabellenstruktur ändern", 120);
+                                 columnsIcon(), "Tabellenstruktur ändern", 120);
     lCoding = new QLabel(QStringLiteral("Codierung: "), SpeedBar);
     lCoding->setObjectName(QStringLiteral("lCoding"));
     lCoding->move(320, 9);

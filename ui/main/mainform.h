@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -31,6 +32,7 @@ class DataGrid;
 class Field;
 class MemTable;
 class Prompter;
+struct RestructureRow;
 class RecordHistory;
 class TableDocument;
 class TfmCSVExport;
@@ -145,6 +147,8 @@ public:
     // Restructuring: the column list edited in its dialog, the table rebuilt into the data
     // module's other table.
     void actChangeTableStructureExecute();
+    // The rebuild under the dialog's rows, after the question on what would be lost.
+    void restructureTo(const std::vector<RestructureRow> &rows);
 
     // CSV exchange.
     void actCSVExportExecute();

@@ -11,6 +11,10 @@
 #include "textinputdialog.h"
 
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include <algorithm>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -41,6 +45,17 @@ void TMainForm::dbgZEMEditButtonClick()
     const bool wasNull = field->IsNull();
     textInputDialog_->SetText(wasNull ? QString() : field->AsString());
     textInputDialog_->setWindowTitle(QStringLiteral("Edit field %1 [%2]").arg(field->FieldName()).arg(field->Size()));
+    // Over the window it edits, with the text ready for typing (not the OK button, where
+    // typing would be lost and Enter would close it).
+    QRect placed(QPoint(), textInputDialog_->size());
+    placed.moveCenter(frameGeometry().center());
+    if (const QScreen *screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        placed.moveLeft(std::clamp(placed.left(), available.left(), std::max(available.left(), available.right() - placed.width())));
+        placed.moveTop(std::clamp(placed.top(), available.top(), std::max(available.top(), available.bottom() - placed.height())));
+    }
+    textInputDialog_->move(placed.topLeft());
+    textInputDialog_->mFieldText->setFocus(Qt::OtherFocusReason);
     if (prompter_->execDialog(*textInputDialog_) != QDialog::Accepted) return;
     const QString text = textInputDialog_->Text();
     table->Edit();

@@ -9,6 +9,7 @@
 #include "prompter.h"
 #include "ansiloss.h"
 #include "tabledefinition.h"
+#include "tablefilereader.h"
 #include "tabledocument.h"
 #include "taskprogress.h"
 #include "zemerror.h"
@@ -124,13 +125,31 @@ void TMainForm::actOpenExecute()
     OpenTableFile(fileName);
 }
 
+namespace {
+
+// A file that is not UTF-8 is most likely ANSI: the box offers to open it so at once.
+bool offerAnsi(Prompter &prompter, QWidget *parent, const QString &message)
+{
+    return prompter.choose(parent, Prompter::Icon::Question, applicationTitle(), message, QString(),
+                           {QStringLiteral("Open as ANSI"), QStringLiteral("Cancel")}, 0) == 0;
+}
+
+} // namespace
+
 void TMainForm::OpenTableFile(const QString &fileName)
 {
     refuseNonFileInput(fileName); // before the shown table is given up
     ReadOutcome outcome;
-    {
+    try {
         TaskProgress progress(this, "OpenProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), true);
         outcome = document_->open(fileName, progress.reporter());
+    } catch (const NotUtf8Error &error) {
+        if (error.endsInsideCharacter() || document_->CurrentEncoding() != TextEncoding::Utf8) throw;
+        if (!offerAnsi(*prompter_, this, error.message())) return;
+        cbCoding->setCurrentIndex(1);
+        cbCodingChange();
+        OpenTableFile(fileName);
+        return;
     }
     if (!outcome.ok()) {
         prompter_->message(this, Prompter::Icon::None, applicationTitle(), QStringLiteral("Error opening the file: ") + fileName,

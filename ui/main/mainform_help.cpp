@@ -1,6 +1,7 @@
 // The about box, the handbook and the hidden print items.
 #include "mainform.h"
 
+#include "platform.h"
 #include "prompter.h"
 
 #include <QDesktopServices>
@@ -30,7 +31,7 @@ void TMainForm::actHandbookExecute()
     QString problem;
     if (!QFileInfo(path).isFile())
         problem = QStringLiteral("The handbook \"%1\" cannot be opened: the file does not exist.").arg(QDir::toNativeSeparators(path));
-    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    else if (knownToLackPdfViewer() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         problem = QStringLiteral("The handbook \"%1\" cannot be opened: no program is set up to show PDF documents.")
                       .arg(QDir::toNativeSeparators(path));
     if (!problem.isEmpty())

@@ -74,6 +74,12 @@ bool askDeleteRecord(Prompter &prompter, QWidget *parent)
                             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Cancel;
 }
 
+bool askDeleteRecords(Prompter &prompter, QWidget *parent, int count)
+{
+    return prompter.message(parent, Prompter::Icon::Question, applicationTitle(), QStringLiteral("Delete %1 records?").arg(count),
+                            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Cancel;
+}
+
 QString applicationTitle()
 {
     const QString name = QCoreApplication::applicationName();

@@ -47,6 +47,8 @@ public:
 
 // The question before a record is deleted; true to delete.
 bool askDeleteRecord(Prompter &prompter, QWidget *parent);
+// The question before several selected records are deleted, naming how many.
+bool askDeleteRecords(Prompter &prompter, QWidget *parent, int count);
 
 // The program's title, the caption of its message and error boxes.
 QString applicationTitle();

@@ -1,0 +1,91 @@
+#include "toolicons.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+namespace zem {
+
+namespace {
+
+constexpr int kSizes[] = {16, 24, 32};
+
+QPixmap faded(const QPixmap &source)
+{
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 35 / 100);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
+QIcon toolIcon(const QIcon &styleIcon)
+{
+    QIcon icon;
+    for (const int size : kSizes) {
+        const QPixmap normal = styleIcon.pixmap(size, size);
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(faded(normal), QIcon::Disabled);
+    }
+    return icon;
+}
+
+QIcon newPageIcon()
+{
+    QIcon icon;
+    for (const int size : kSizes) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal u = size / 16.0;
+        // A page with a folded corner, drawn dark enough to read as enabled.
+        const QPolygonF page({QPointF(3 * u, 1.5 * u), QPointF(9.5 * u, 1.5 * u), QPointF(13 * u, 5 * u), QPointF(13 * u, 14.5 * u),
+                              QPointF(3 * u, 14.5 * u)});
+        p.setPen(QPen(QColor(0x30, 0x50, 0x80), u));
+        p.setBrush(Qt::white);
+        p.drawPolygon(page);
+        p.drawPolyline(QPolygonF({QPointF(9.5 * u, 1.5 * u), QPointF(9.5 * u, 5 * u), QPointF(13 * u, 5 * u)}));
+        // The mark of something new: a yellow spark at the lower left.
+        p.setPen(QPen(QColor(0xC0, 0x80, 0x00), 1.5 * u));
+        const QPointF c(5.5 * u, 11.5 * u);
+        for (const QPointF d : {QPointF(2.5 * u, 0), QPointF(0, 2.5 * u), QPointF(1.8 * u, 1.8 * u), QPointF(1.8 * u, -1.8 * u)})
+            p.drawLine(c - d, c + d);
+        p.end();
+        icon.addPixmap(pixmap, QIcon::Normal);
+        icon.addPixmap(faded(pixmap), QIcon::Disabled);
+    }
+    return icon;
+}
+
+QIcon columnsIcon()
+{
+    QIcon icon;
+    for (const int size : kSizes) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        const qreal unit = size / 16.0;
+        const QRectF table(1.5 * unit, 2.5 * unit, 13 * unit, 11 * unit);
+        p.setPen(QPen(QColor(0x30, 0x50, 0x80), unit));
+        p.setBrush(Qt::white);
+        p.drawRect(table);
+        p.fillRect(QRectF(table.left(), table.top(), table.width(), 3 * unit), QColor(0x4A, 0x7D, 0xC0)); // the header
+        for (int c = 1; c < 3; ++c) {
+            const qreal x = table.left() + table.width() * c / 3;
+            p.drawLine(QPointF(x, table.top()), QPointF(x, table.bottom()));
+        }
+        p.end();
+        icon.addPixmap(pixmap, QIcon::Normal);
+        icon.addPixmap(faded(pixmap), QIcon::Disabled);
+    }
+    return icon;
+}
+
+} // namespace zem
