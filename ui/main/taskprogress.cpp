@@ -2,12 +2,16 @@
 
 #include "zemerror.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace zem {
 
 namespace {
 
 constexpr int kSteps = 1000;
 constexpr int kShowAfterMs = 500;
+constexpr int kPaintEveryMs = 100;
 
 std::function<bool(const QString &)> &cancelForTesting()
 {
@@ -35,6 +39,13 @@ std::function<void(qint64, qint64)> TaskProgress::reporter()
 {
     return [this](qint64 done, qint64 total) {
         if (total > 0) dialog_.setValue(static_cast<int>(done * kSteps / total));
+        // The progress window handles events only when its value moves; between such moves
+        // the other windows would go unpainted (a closed question box left on the screen, a
+        // black menu). Painting goes on a few times a second; the user's input waits.
+        if (QThread::currentThread() == dialog_.thread() && (!sincePaint_.isValid() || sincePaint_.elapsed() >= kPaintEveryMs)) {
+            sincePaint_.start();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
         if (canceled()) throw TaskCancelled();
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include <functional>
@@ -29,6 +30,7 @@ public:
 private:
     QProgressDialog dialog_;
     bool cancellable_;
+    QElapsedTimer sincePaint_;
 };
 
 } // namespace zem

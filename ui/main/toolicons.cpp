@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <functional>
+
 namespace zem {
 
 namespace {
@@ -23,6 +25,23 @@ QPixmap faded(const QPixmap &source)
     return QPixmap::fromImage(image);
 }
 
+// A picture drawn at each size on a 16-unit grid, with its faded disabled state.
+QIcon drawnIcon(const std::function<void(QPainter &, qreal unit)> &draw)
+{
+    QIcon icon;
+    for (const int size : kSizes) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p, size / 16.0);
+        p.end();
+        icon.addPixmap(pixmap, QIcon::Normal);
+        icon.addPixmap(faded(pixmap), QIcon::Disabled);
+    }
+    return icon;
+}
+
 } // namespace
 
 QIcon toolIcon(const QIcon &styleIcon)
@@ -38,13 +57,7 @@ QIcon toolIcon(const QIcon &styleIcon)
 
 QIcon newPageIcon()
 {
-    QIcon icon;
-    for (const int size : kSizes) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal u = size / 16.0;
+    return drawnIcon([](QPainter &p, qreal u) {
         // A page with a folded corner, drawn dark enough to read as enabled.
         const QPolygonF page({QPointF(3 * u, 1.5 * u), QPointF(9.5 * u, 1.5 * u), QPointF(13 * u, 5 * u), QPointF(13 * u, 14.5 * u),
                               QPointF(3 * u, 14.5 * u)});
@@ -57,35 +70,22 @@ QIcon newPageIcon()
         const QPointF c(5.5 * u, 11.5 * u);
         for (const QPointF d : {QPointF(2.5 * u, 0), QPointF(0, 2.5 * u), QPointF(1.8 * u, 1.8 * u), QPointF(1.8 * u, -1.8 * u)})
             p.drawLine(c - d, c + d);
-        p.end();
-        icon.addPixmap(pixmap, QIcon::Normal);
-        icon.addPixmap(faded(pixmap), QIcon::Disabled);
-    }
-    return icon;
+    });
 }
 
 QIcon columnsIcon()
 {
-    QIcon icon;
-    for (const int size : kSizes) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        const qreal unit = size / 16.0;
-        const QRectF table(1.5 * unit, 2.5 * unit, 13 * unit, 11 * unit);
-        p.setPen(QPen(QColor(0x30, 0x50, 0x80), unit));
+    return drawnIcon([](QPainter &p, qreal u) {
+        const QRectF table(1.5 * u, 2.5 * u, 13 * u, 11 * u);
+        p.setPen(QPen(QColor(0x30, 0x50, 0x80), u));
         p.setBrush(Qt::white);
         p.drawRect(table);
-        p.fillRect(QRectF(table.left(), table.top(), table.width(), 3 * unit), QColor(0x4A, 0x7D, 0xC0)); // the header
+        p.fillRect(QRectF(table.left(), table.top(), table.width(), 3 * u), QColor(0x4A, 0x7D, 0xC0)); // the header
         for (int c = 1; c < 3; ++c) {
             const qreal x = table.left() + table.width() * c / 3;
             p.drawLine(QPointF(x, table.top()), QPointF(x, table.bottom()));
         }
-        p.end();
-        icon.addPixmap(pixmap, QIcon::Normal);
-        icon.addPixmap(faded(pixmap), QIcon::Disabled);
-    }
-    return icon;
+    });
 }
 
 } // namespace zem
