@@ -95,10 +95,27 @@ public:
         }
         return v;
     }
-    void skipValue() { (void)value(); }
+    // Past a value without making it: finding where changes start reads every one.
+    void skipValue()
+    {
+        switch (byte()) {
+        case kNull:
+        case kFalse:
+        case kTrue: return;
+        case kNumber: skip(sizeof(std::uint64_t)); return;
+        case kInteger: skip(sizeof(std::int32_t)); return;
+        case kText: skip(static_cast<std::size_t>(count())); return;
+        default: throw ZemError(QStringLiteral("A recorded change is damaged"));
+        }
+    }
     std::size_t at() const { return at_; }
 
 private:
+    void skip(std::size_t n)
+    {
+        need(n);
+        at_ += n;
+    }
     void need(std::size_t n) const
     {
         if (bytes_.size() - at_ < n) throw ZemError(QStringLiteral("A recorded change is damaged"));

@@ -71,31 +71,28 @@ ReadOutcome TableDocument::open(const QString &fileName, const Progress &progres
     return outcome;
 }
 
-void TableDocument::save(const QString &fileName, const Progress &progress)
+void TableDocument::writeWhole(const std::function<void()> &write)
 {
     const int current = table_->RecNo();
-    table_->Last(); // posts an edit in progress, so the file holds it; the last record is current after a save
+    table_->Last(); // posts an edit in progress, so the file holds it; the last record is current afterwards
     try {
-        TableFileWriter(fileName, encoding_, QChar(u'"'), *table_, progress);
+        write();
     } catch (const TaskCancelled &) {
         // The old file stays, and the cursor where it was.
         if (table_->Active() && current >= 0) table_->MoveTo(current);
         throw;
     }
+}
+
+void TableDocument::save(const QString &fileName, const Progress &progress)
+{
+    writeWhole([&] { TableFileWriter(fileName, encoding_, QChar(u'"'), *table_, progress); });
     history_->setClean();
 }
 
 void TableDocument::exportCsv(const QString &fileName, const CsvWriteSettings &settings, const Progress &progress)
 {
-    const int current = table_->RecNo();
-    table_->Last(); // posts an edit in progress, so the file holds it; the last record is current after an export
-    try {
-        CsvFileWriter(fileName, *table_, settings, progress);
-    } catch (const TaskCancelled &) {
-        // An existing file stays, and the cursor where it was.
-        if (current >= 0) table_->MoveTo(current);
-        throw;
-    }
+    writeWhole([&] { CsvFileWriter(fileName, *table_, settings, progress); });
 }
 
 void TableDocument::importCsv(CsvTable &&csv)

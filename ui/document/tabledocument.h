@@ -74,6 +74,9 @@ signals:
 
 private:
     void giveUpTable();
+    // Runs a writer of the whole table: an edit in progress posted first, the cursor back
+    // where it was when the writing is cancelled.
+    void writeWhole(const std::function<void()> &write);
     void adopt(MemTable *table, const QString &fileName);
 
     Tdm1 &dm_;
