@@ -14,6 +14,7 @@ namespace zem {
 
 class DataGrid;
 class FindBar;
+class FindReplace;
 class PasteBlock;
 class RecordHistory;
 
@@ -56,6 +57,7 @@ public:
     QAction *findAction;
     QAction *findNextAction;
     QAction *findPreviousAction;
+    QAction *replaceAction;
     QAction *clearAction;
 
     // The selected rectangle, or the current cell when nothing is selected.
@@ -71,6 +73,8 @@ public:
     void clearBlock();
     void nullBlock();
     void find();
+    // Opens the find bar with its replacement line.
+    void replace();
     void findAgain(bool forward);
     // Enables the menu's entries where they can act.
     void updateStates();
@@ -98,6 +102,7 @@ private:
     DataGrid *grid_;
     RecordHistory *history_ = nullptr;
     FindBar *findBar_;
+    FindReplace *findReplace_;
     QMenu *menu_;
 };
 
