@@ -68,6 +68,16 @@ CellSearch::CellSearch(const QString &text, bool matchCase, bool wholeCell, bool
     foldedAsciiNeedle_.assign(folded.constData(), static_cast<std::size_t>(folded.size()));
     foldedAscii_ = isAscii(foldedAsciiNeedle_);
     needsSpecialFolds_ = foldedAsciiNeedle_.find_first_of("ks") != std::string::npos;
+    if (!foldedAscii_) {
+        // Its longest ASCII part, which a cell must hold to hold the needle.
+        for (std::size_t i = 0; i < foldedAsciiNeedle_.size();) {
+            std::size_t j = i;
+            while (j < foldedAsciiNeedle_.size() && static_cast<unsigned char>(foldedAsciiNeedle_[j]) < 0x80) ++j;
+            if (j - i > asciiPart_.size()) asciiPart_ = foldedAsciiNeedle_.substr(i, j - i);
+            i = j + 1;
+        }
+        asciiPartNeedsSpecialFolds_ = asciiPart_.find_first_of("ks") != std::string::npos;
+    }
     trueMatches_ = !empty_ && matchesText("true");
     falseMatches_ = !empty_ && matchesText("false");
     numberPossible_ = !empty_ && (regex_ || std::all_of(needle_.begin(), needle_.end(), [&](char c) {
@@ -100,6 +110,9 @@ bool CellSearch::matchesText(std::string_view utf8) const
         return wholeCell_ ? equalsLower(utf8, foldedAsciiNeedle_) : containsLower(utf8, foldedAsciiNeedle_);
     // Case folding keeps ASCII text ASCII: it cannot hold a folded needle beyond ASCII.
     if (!foldedAscii_ && isAscii(utf8)) return false;
+    // Only ASCII letters (and the two special folds) fold into ASCII, so a cell without the
+    // needle's ASCII part, case-blind, needs no folding to be ruled out.
+    if (asciiPart_.size() > 1 && !(asciiPartNeedsSpecialFolds_ && holdsSpecialFolds(utf8)) && !containsLower(utf8, asciiPart_)) return false;
     const QString folded = utf8::toQString(utf8).toCaseFolded();
     return wholeCell_ ? folded == foldedNeedle_ : folded.contains(foldedNeedle_);
 }

@@ -108,6 +108,8 @@ private:
     bool foldedAscii_ = false;
     bool needsSpecialFolds_ = false;
     std::string foldedAsciiNeedle_;
+    std::string asciiPart_; // of a needle beyond ASCII: its longest run of ASCII characters
+    bool asciiPartNeedsSpecialFolds_ = false;
     bool trueMatches_ = false;
     bool falseMatches_ = false;
     bool numberPossible_ = false; // only characters a number's text holds

@@ -443,7 +443,7 @@ std::vector<StatisticsLine> statisticsLines(const ColumnStatistics &stats)
 
 QString blockSummaryText(const BlockSummary &summary)
 {
-    QString text = QStringLiteral("%1 %2, %3 null").arg(summary.cells).arg(summary.cells == 1 ? u"cell" : u"cells").arg(summary.nulls);
+    QString text = QStringLiteral("%1 %2, %3 null").arg(summary.cells).arg(summary.cells == 1 ? QStringLiteral("cell") : QStringLiteral("cells")).arg(summary.nulls);
     if (summary.numbers > 0)
         text += QStringLiteral(", sum %1, mean %2").arg(formatNumberText(summary.sum), formatNumberText(summary.mean()));
     return text;

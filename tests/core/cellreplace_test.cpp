@@ -15,11 +15,11 @@ void fillShop(MemTable &t)
                     {"Price", FieldType::ftFloat},
                     {"Ok", FieldType::ftBoolean},
                     {"Qty", FieldType::ftInteger}});
-    appendRecord(t, {"café au lait", "2.5", "true", "3"});
-    appendRecord(t, {"Café", "10", "false", "4"});
+    appendRecord(t, {"café au lait", "2.5", "Wahr", "3"});
+    appendRecord(t, {"Café", "10", "Falsch", "4"});
     appendRecord(t, {std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-    appendRecord(t, {"cafe", "-3", "true", "30"});
-    appendRecord(t, {"tea", "2.5", "false", "5"});
+    appendRecord(t, {"cafe", "-3", "Wahr", "30"});
+    appendRecord(t, {"tea", "2.5", "Falsch", "5"});
 }
 
 using Rows = std::vector<std::vector<QString>>;

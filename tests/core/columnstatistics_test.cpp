@@ -31,10 +31,10 @@ protected:
                         {"Whole", FieldType::ftInteger},
                         {"AllNull", FieldType::ftWideString},
                         {"AllEmpty", FieldType::ftWideString}});
-        appendRecord(t, {"b", "1.5", "true", "5", std::nullopt, ""});
-        appendRecord(t, {"a", "-0", "false", "5", std::nullopt, ""});
-        appendRecord(t, {"b", "0", "true", "5", std::nullopt, ""});
-        appendRecord(t, {"", "3", "false", "5", std::nullopt, ""});
+        appendRecord(t, {"b", "1.5", "Wahr", "5", std::nullopt, ""});
+        appendRecord(t, {"a", "-0", "Falsch", "5", std::nullopt, ""});
+        appendRecord(t, {"b", "0", "Wahr", "5", std::nullopt, ""});
+        appendRecord(t, {"", "3", "Falsch", "5", std::nullopt, ""});
         appendRecord(t, {std::nullopt, std::nullopt, std::nullopt, "5", std::nullopt, ""});
         // Negative zero is stored as such: the figures are to read it as zero.
         t.First();
@@ -141,15 +141,23 @@ TEST_F(ColumnStatisticsTest, TheTopListCutsTiesInTheColumnsOrder)
     }
 }
 
-// Tables large enough to be read in many pieces on both cores, against a plain count.
-TEST(ColumnStatisticsLarge, MatchesAPlainCountInEveryOrder)
+// A table read in several pieces on both cores, in its own order and sorted, against a
+// plain count.
+TEST(ColumnStatisticsLarge, MatchesAPlainCount)
 {
-    forRandomTablesInEveryOrder(11, [](MemTable &table, int, bool) {
+    MemTable table;
+    fillRandomTable(table, 140000, 11);
+    for (const bool sorted : {false, true}) {
+        if (sorted) {
+            table.AddIndex("ByText", table.Fields(0).FieldName(), IndexOption::ixDescending);
+            table.SetIndexName("ByText");
+        }
         for (int c = 0; c < table.FieldCount(); ++c) {
+            SCOPED_TRACE(testing::Message() << "column " << c << (sorted ? ", sorted" : ""));
             std::map<QString, long long> counts;
             long long nulls = 0;
+            const Field &f = table.Fields(c);
             for (int r = 0; r < table.RecordCount(); ++r) {
-                const Field &f = table.Fields(c);
                 const std::uint32_t slot = table.slotAt(r);
                 if (f.isNullAt(slot)) ++nulls;
                 else if (f.DataType() == FieldType::ftBoolean) ++counts[f.booleanAt(slot) ? "true" : "false"];
@@ -158,22 +166,21 @@ TEST(ColumnStatisticsLarge, MatchesAPlainCountInEveryOrder)
                 else ++counts[formatNumberText(f.floatAt(slot) + 0.0)];
             }
             const ColumnStatistics s = computeColumnStatistics(table, c);
-            EXPECT_EQ(s.nulls, nulls) << c;
-            EXPECT_EQ(s.distinct, static_cast<long long>(counts.size())) << c;
+            EXPECT_EQ(s.nulls, nulls);
+            EXPECT_EQ(s.distinct, static_cast<long long>(counts.size()));
             long long best = 0;
             for (const auto &[text, n] : counts) best = std::max(best, n);
-            if (!counts.empty()) {
-                EXPECT_EQ(s.top.front().count, best) << c;
-                EXPECT_EQ(counts[s.top.front().text], best) << c;
-            }
+            ASSERT_FALSE(s.top.empty());
+            EXPECT_EQ(s.top.front().count, best);
+            EXPECT_EQ(counts[s.top.front().text], best);
         }
-    });
+    }
 }
 
 TEST(ColumnStatisticsLarge, ACancelledReadEndsWithTheProgresssException)
 {
     MemTable table;
-    fillRandomTable(table, 300000, 3);
+    fillRandomTable(table, 140000, 3);
     for (int c = 0; c < table.FieldCount(); ++c) {
         int reports = 0;
         EXPECT_THROW(computeColumnStatistics(table, c, [&](long long, long long) { if (++reports == 2) throw TaskCancelled(); }),

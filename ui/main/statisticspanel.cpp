@@ -198,10 +198,10 @@ void StatisticsPanel::compute()
         [&] {
             TaskProgress progress(this, "StatisticsProgress", QStringLiteral("Working out the statistics of %1 ...").arg(columnName_), true);
             const auto report = progress.reporter();
-            result = computeColumnStatistics(*t, column, [&](long long done, long long total) {
+            result = computeColumnStatistics(*t, column, [&](long long step, long long steps) {
                 // A change to the table ends the reading: the table must not change under it.
                 if (changedWhileComputing_) throw TaskCancelled();
-                report(done, total);
+                report(step, steps);
             });
         },
         [&](const QString &message) {
