@@ -163,13 +163,17 @@ void MemTable::applyDirect(const RecordChange &change, bool undo, const std::vec
         touched = position < own_.size() ? own_[position] : (own_.empty() ? 0 : own_.back());
         return;
     }
-    if (step.action == ReplayStep::InsertRecord) {
-        clearBuffers();
-        touched = newSlot();
-    } else {
+    if (step.action == ReplayStep::WriteRecord) {
+        // An edit names only the fields it changed, and only those are stored again: a
+        // replacement in one column of a million records copies no other text.
         touched = own_[position];
-        for (auto &field : fields_) field->loadBuffer(touched); // an edit names only the fields it changed
+        setBuffers(*step.values, byOrdinal);
+        for (const FieldValue &v : *step.values) byOrdinal[static_cast<std::size_t>(v.ordinal)]->storeBuffer(touched, pool_);
+        clearBuffers();
+        return;
     }
+    clearBuffers();
+    touched = newSlot();
     setBuffers(*step.values, byOrdinal);
     storeBuffers(touched);
     if (step.action == ReplayStep::InsertRecord) own_.insert(own_.begin() + change.ownPosition, touched);

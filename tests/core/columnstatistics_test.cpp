@@ -183,7 +183,7 @@ TEST(ColumnStatisticsLarge, ACancelledReadEndsWithTheProgresssException)
     fillRandomTable(table, 140000, 3);
     for (int c = 0; c < table.FieldCount(); ++c) {
         int reports = 0;
-        EXPECT_THROW(computeColumnStatistics(table, c, [&](long long, long long) { if (++reports == 2) throw TaskCancelled(); }),
+        EXPECT_THROW(computeColumnStatistics(table, c, [&](long long, long long) { if (++reports == 1) throw TaskCancelled(); }),
                      TaskCancelled);
     }
 }

@@ -77,8 +77,8 @@ TEST_F(Statistics, TheTitlesMenuOpensThePanelBesideTheGridAndItFollowsTheColumn)
     EXPECT_EQ(panel().twTopValues->item(0, 1)->text(), "2");
     EXPECT_EQ(panel().twTopValues->item(1, 0)->text(), "(empty text)");
     EXPECT_FALSE(panel().histogram->isVisible());
-    // The grid gave the panel its room.
-    EXPECT_LE(grid().geometry().right(), panel().geometry().left());
+    // The grid gives the panel its room.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid().geometry().right() < panel().geometry().left(); }));
 
     openStatistics(1);
     EXPECT_EQ(panel().lStatisticsTitle->text(), "Statistics of Price");
@@ -115,6 +115,7 @@ TEST_F(Statistics, FollowsChangesToTheTableAndSumsASelectedBlock)
 {
     openStatistics(1);
     typeIntoCell(2, 1, "10");
+    grid().setCurrentIndex(grid().model()->index(0, 1)); // leaving the record posts it
     EXPECT_TRUE(QTest::qWaitFor([&] { return figure("Sum") == "17"; })) << figure("Sum").toStdString();
     EXPECT_EQ(figure("Nulls"), "0");
 
