@@ -227,23 +227,23 @@ public:
     struct Entry
     {
         std::uint64_t hash = 0; // 0: free
-        int row = 0;
-        long long count = 0;
+        std::uint32_t row = 0;
+        std::uint32_t count = 0;
     };
 
     explicit TextCounts(const ColumnReader &reader) : reader_(reader), entries_(1024) {}
 
     void add(std::uint64_t hash, int row, std::string_view text)
     {
-        if ((used_ + 1) * 2 > entries_.size()) grow();
+        if ((used_ + 1) * 4 > entries_.size() * 3) grow();
         for (std::size_t i = hash & (entries_.size() - 1);; i = (i + 1) & (entries_.size() - 1)) {
             Entry &e = entries_[i];
             if (e.hash == 0) {
-                e = {hash, row, 1};
+                e = {hash, static_cast<std::uint32_t>(row), 1};
                 ++used_;
                 return;
             }
-            if (e.hash == hash && reader_.text(reader_.at(e.row)) == text) {
+            if (e.hash == hash && reader_.text(reader_.at(static_cast<int>(e.row))) == text) {
                 ++e.count;
                 return;
             }
@@ -339,10 +339,12 @@ void textStatistics(const ColumnReader &reader, ColumnStatistics &stats, SharedP
         Ends &e = ends[half];
         for (const TextCounts::Entry &entry : mine.entries()) {
             if (entry.hash == 0) continue;
-            tops[half].offer(entry.count, entry.row);
-            const std::string_view text = textOf(entry.row);
-            if (e.smallest < 0 || compareTexts(text, textOf(e.smallest)) < 0) e.smallest = entry.row;
-            if (e.largest < 0 || compareTexts(text, textOf(e.largest)) > 0) e.largest = entry.row;
+            const auto row = static_cast<int>(entry.row);
+            tops[half].offer(entry.count, row);
+            const std::string_view text = textOf(row);
+            if (e.smallest < 0) e.smallest = e.largest = row;
+            else if (compareTexts(text, textOf(e.smallest)) < 0) e.smallest = row;
+            else if (compareTexts(text, textOf(e.largest)) > 0) e.largest = row;
         }
     });
     progress.advance(0);
