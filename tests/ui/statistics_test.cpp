@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace zem;
 using namespace zem::test;
@@ -55,6 +56,9 @@ protected:
         const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
         emit header->customContextMenuRequested(at);
         ASSERT_TRUE(offered);
+        // The offscreen platform leaves no window active once a popup closed.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     }
 };
 
@@ -99,6 +103,7 @@ TEST_F(Statistics, ADoubleClickedValueAsksForItsRecordsAndAFilterIsSaid)
     QSignalSpy activated(&panel(), &StatisticsPanel::valueActivated);
     QTableWidget *top = panel().twTopValues;
     const QRect cell = top->visualItemRect(top->item(0, 0));
+    QTest::mouseClick(top->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(top->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated[0][0].toInt(), 0);
