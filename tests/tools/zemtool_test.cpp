@@ -291,7 +291,7 @@ TEST(Zemtool, StatsPrintsThePanelsFigures)
     const QString file = write(dir, "s.zem",
                                "new Array(\"T\",\"N\",\"B\",\"E\","
                                "\"b\",1.5,true,null, \"a\",-0,false,null, \"b\",0,true,null, \"\",3,false,null,"
-                               " null,null,null,null, \"two\\nlines\\t\",-1E20,null,null, 4);");
+                               " null,null,null,null, \"two\\nlines\t\",-1E20,null,null, 4);"); // a line break is CR LF
     const ToolRun numbers = zemtool({"stats", file, "--column", "N"});
     ASSERT_EQ(numbers.code, 0) << numbers.err.toStdString();
     EXPECT_EQ(numbers.out.toStdString(), "column: N\nkind: Number\nrecords: 6\nnulls: 1\ndistinct values: 4\n"
@@ -301,8 +301,8 @@ TEST(Zemtool, StatsPrintsThePanelsFigures)
     const ToolRun texts = zemtool({"stats", file, "--column", "t", "--column", "B"});
     ASSERT_EQ(texts.code, 0) << texts.err.toStdString();
     EXPECT_EQ(texts.out.toStdString(), "column: T\nkind: String\nrecords: 6\nnulls: 1\nempty texts: 1\ndistinct values: 4\n"
-                                       "smallest: \nlargest: two\\nlines\\t\nshortest: 0\nlongest: 10\n"
-                                       "most frequent:\n2\t40.0 %\tb\n1\t20.0 %\t\n1\t20.0 %\ta\n1\t20.0 %\ttwo\\nlines\\t\n"
+                                       "smallest: \nlargest: two\\r\\nlines\\t\nshortest: 0\nlongest: 11\n"
+                                       "most frequent:\n2\t40.0 %\tb\n1\t20.0 %\t\n1\t20.0 %\ta\n1\t20.0 %\ttwo\\r\\nlines\\t\n"
                                        "\n"
                                        "column: B\nkind: Boolean\nrecords: 6\nnulls: 2\ndistinct values: 2\nsmallest: false\n"
                                        "largest: true\ntrue: 2\nfalse: 2\nmost frequent:\n2\t50.0 %\tfalse\n2\t50.0 %\ttrue\n");
