@@ -45,9 +45,10 @@ struct CompensatedSum
 class ColumnReader
 {
 public:
-    ColumnReader(const MemTable &table, int column) : table_(table), field_(table.Fields(column))
+    ColumnReader(const MemTable &table, int column) : table_(table), field_(table.Fields(column)), pool_(table.pool())
     {
         const DataSetState state = table.State();
+        browsing_ = state == DataSetState::dsBrowse;
         if (state == DataSetState::dsEdit || state == DataSetState::dsInsert) {
             buffer_ = field_.value(RowRef{0, true});
             bufferUtf8_ = buffer_.text.toUtf8();
@@ -56,7 +57,8 @@ public:
 
     int rows() const { return table_.ViewRowCount(); }
     FieldType type() const { return field_.DataType(); }
-    RowRef at(int row) const { return table_.rowAt(row); }
+    // Without a record being edited, a view row is the stored record at that position.
+    RowRef at(int row) const { return browsing_ ? RowRef{table_.slotAt(row), false} : table_.rowAt(row); }
     bool isNull(RowRef r) const { return r.buffer ? buffer_.null : field_.isNullAt(r.slot); }
     double number(RowRef r) const
     {
@@ -67,12 +69,14 @@ public:
     std::string_view text(RowRef r) const
     {
         if (r.buffer) return {bufferUtf8_.constData(), static_cast<std::size_t>(bufferUtf8_.size())};
-        return field_.textViewAt(r.slot);
+        return field_.isNullAt(r.slot) ? std::string_view() : pool_.view(TextRef::unpack(field_.rawAt(r.slot)));
     }
 
 private:
     const MemTable &table_;
     const Field &field_;
+    const TextPool &pool_;
+    bool browsing_ = false;
     CellBuffer buffer_;
     QByteArray bufferUtf8_;
 };
@@ -270,6 +274,46 @@ private:
     std::size_t used_ = 0;
 };
 
+// The smallest and largest of distinct texts and the most frequent ones, compared in the
+// indexes' collation with the thread's own collator; each text is made a QString once.
+struct TextEnds
+{
+    QCollator collator = textCollator();
+    std::optional<QString> smallest;
+    std::optional<QString> largest;
+    std::vector<std::pair<long long, QString>> top; // most first, equal counts in order
+
+    void offer(const QString &text, long long count)
+    {
+        offerEnd(text);
+        offerTop(text, count);
+    }
+    void offerEnd(const QString &text)
+    {
+        if (!smallest) smallest = largest = text;
+        else if (collator.compare(text, *smallest) < 0) smallest = text;
+        else if (collator.compare(text, *largest) > 0) largest = text;
+    }
+    void offerTop(const QString &text, long long count)
+    {
+        const auto kTop = static_cast<std::size_t>(ColumnStatistics::kTopValues);
+        const auto better = [&](const std::pair<long long, QString> &e) {
+            return count > e.first || (count == e.first && collator.compare(text, e.second) < 0);
+        };
+        if (top.size() == kTop && !better(top.back())) return;
+        top.insert(std::find_if(top.begin(), top.end(), better), {count, text});
+        if (top.size() > kTop) top.pop_back();
+    }
+    void merge(const TextEnds &other)
+    {
+        if (other.smallest) {
+            offerEnd(*other.smallest);
+            offerEnd(*other.largest);
+        }
+        for (const auto &[count, text] : other.top) offerTop(text, count);
+    }
+};
+
 void textStatistics(const ColumnReader &reader, ColumnStatistics &stats, SharedProgress &progress)
 {
     const int rows = reader.rows();
@@ -315,14 +359,8 @@ void textStatistics(const ColumnReader &reader, ColumnStatistics &stats, SharedP
     // Then the distinct texts: each core counts the half of the hashes its top bit gives
     // it, so the two tables share no text and need no merging.
     const auto textOf = [&](int row) { return reader.text(reader.at(row)); };
-    const auto before = [&](int a, int b) { return compareTexts(textOf(a), textOf(b)) < 0; };
     std::vector<TextCounts> counts{TextCounts(reader), TextCounts(reader)};
-    std::vector<TopList<int>> tops{TopList<int>(before), TopList<int>(before)};
-    struct Ends
-    {
-        int smallest = -1, largest = -1;
-    };
-    std::vector<Ends> ends(2);
+    std::vector<TextEnds> ends(2);
     parallelForThrowing(2, [&](std::size_t half) {
         TextCounts &mine = counts[half];
         long long sinceReport = 0;
@@ -336,31 +374,17 @@ void textStatistics(const ColumnReader &reader, ColumnStatistics &stats, SharedP
                 sinceReport = 0;
             }
         }
-        Ends &e = ends[half];
-        for (const TextCounts::Entry &entry : mine.entries()) {
-            if (entry.hash == 0) continue;
-            const auto row = static_cast<int>(entry.row);
-            tops[half].offer(entry.count, row);
-            const std::string_view text = textOf(row);
-            if (e.smallest < 0) e.smallest = e.largest = row;
-            else if (compareTexts(text, textOf(e.smallest)) < 0) e.smallest = row;
-            else if (compareTexts(text, textOf(e.largest)) > 0) e.largest = row;
-        }
+        TextEnds &e = ends[half];
+        for (const TextCounts::Entry &entry : mine.entries())
+            if (entry.hash != 0) e.offer(utf8::toQString(textOf(static_cast<int>(entry.row))), entry.count);
     });
     progress.advance(0);
     stats.distinct = static_cast<long long>(counts[0].size() + counts[1].size());
-    const auto pick = [&](int a, int b, bool smaller) {
-        if (a < 0) return b;
-        if (b < 0) return a;
-        const int c = compareTexts(textOf(a), textOf(b));
-        return (smaller ? c <= 0 : c >= 0) ? a : b;
-    };
-    stats.smallest = utf8::toQString(textOf(pick(ends[0].smallest, ends[1].smallest, true)));
-    stats.largest = utf8::toQString(textOf(pick(ends[0].largest, ends[1].largest, false)));
-    TopList<int> top(before);
-    for (const auto &list : tops)
-        for (const auto &e : list.entries()) top.offer(e.count, e.item);
-    for (const auto &e : top.entries()) stats.top.push_back({utf8::toQString(textOf(e.item)), e.count});
+    TextEnds &all = ends[0];
+    all.merge(ends[1]);
+    stats.smallest = all.smallest;
+    stats.largest = all.largest;
+    for (const auto &[count, text] : all.top) stats.top.push_back({text, count});
 }
 
 QString countText(long long n) { return QString::number(n); }
