@@ -166,7 +166,7 @@ std::optional<long long> CellSearch::scan(const MemTable &table, long long first
             const int b = b0 + static_cast<int>(i);
             const int blockStart = forward ? firstRow + b * RecordBlock::kRows : std::max(firstRow, lastRow - (b + 1) * RecordBlock::kRows + 1);
             const int blockEnd = forward ? std::min(lastRow + 1, blockStart + RecordBlock::kRows) : lastRow - b * RecordBlock::kRows + 1;
-            gathered[i].gather(table, blockStart, blockEnd - blockStart, wanted);
+            gathered[i].gather(table, table.viewOrder(), blockStart, blockEnd - blockStart, wanted);
             found[i] = scanBlock(gathered[i]);
         });
         for (int i = 0; i < n; ++i)
