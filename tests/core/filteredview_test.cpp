@@ -217,6 +217,6 @@ TEST(FilteredViewModel, RandomOperationsKeepTheViewTheSortedShownRecords)
         ASSERT_EQ(columnTexts(t, 0), expected) << "step " << step << " op " << op;
         ASSERT_EQ(t.TotalRecordCount(), static_cast<int>(own.size()));
         // The cursor's reads go through the same view.
-        if (t.RecNo() >= 0) ASSERT_EQ(t.Fields(0).AsString(), expected.value(t.RecNo())) << "step " << step;
+        if (t.RecNo() >= 0) { ASSERT_EQ(t.Fields(0).AsString(), expected.value(t.RecNo())) << "step " << step; }
     }
 }
