@@ -28,7 +28,7 @@ struct Spelling
 // The written forms, the filter bar's first for each operator.
 constexpr Spelling kSpellings[] = {
     {u"contains", Op::Contains},         {u"does not contain", Op::NotContains}, {u"not contains", Op::NotContains},
-    {u"equals", Op::Equals},             {u"starts with", Op::StartsWith},       {u"ends with", Op::EndsWith},
+    {u"equals", Op::Equals},             {u"does not equal", Op::NotEquals},     {u"starts with", Op::StartsWith},       {u"ends with", Op::EndsWith},
     {u"matches", Op::Matches},           {u"regex", Op::Matches},                {u"is empty", Op::IsEmpty},
     {u"=", Op::NumberEqual},             {u"\u2260", Op::NumberNotEqual},        {u"!=", Op::NumberNotEqual},
     {u"<>", Op::NumberNotEqual},         {u"<", Op::Less},                       {u"\u2264", Op::LessOrEqual},
@@ -54,7 +54,8 @@ std::optional<TextMatch::Mode> textMode(Op op)
     switch (op) {
     case Op::Contains:
     case Op::NotContains: return TextMatch::Mode::Contains;
-    case Op::Equals: return TextMatch::Mode::Equals;
+    case Op::Equals:
+    case Op::NotEquals: return TextMatch::Mode::Equals;
     case Op::StartsWith: return TextMatch::Mode::StartsWith;
     case Op::EndsWith: return TextMatch::Mode::EndsWith;
     default: return std::nullopt;
@@ -92,7 +93,7 @@ std::vector<FilterOperator> operatorsFor(FieldType kind)
     if (isNumberKind(kind))
         ops = {Op::NumberEqual, Op::NumberNotEqual, Op::Less, Op::LessOrEqual, Op::Greater, Op::GreaterOrEqual, Op::Between};
     else if (kind == FieldType::ftBoolean) ops = {Op::IsTrue, Op::IsFalse};
-    else ops = {Op::Contains, Op::NotContains, Op::Equals, Op::StartsWith, Op::EndsWith, Op::Matches, Op::IsEmpty};
+    else ops = {Op::Contains, Op::NotContains, Op::Equals, Op::NotEquals, Op::StartsWith, Op::EndsWith, Op::Matches, Op::IsEmpty};
     ops.push_back(Op::IsNull);
     ops.push_back(Op::IsNotNull);
     return ops;
@@ -151,7 +152,9 @@ FilterCondition parseFilterCondition(const QString &text, const MemTable &table)
     const FieldType kind = field->DataType();
     // "=" on a text column is equals, "equals" on a number column is =.
     if (kind == FieldType::ftWideString && condition.op == Op::NumberEqual) condition.op = Op::Equals;
+    if (kind == FieldType::ftWideString && condition.op == Op::NumberNotEqual) condition.op = Op::NotEquals;
     if (isNumberKind(kind) && condition.op == Op::Equals) condition.op = Op::NumberEqual;
+    if (isNumberKind(kind) && condition.op == Op::NotEquals) condition.op = Op::NumberNotEqual;
     const QString value = rest.mid(static_cast<qsizetype>(std::char_traits<char16_t>::length(found->text)));
     if (kind == FieldType::ftBoolean && condition.op == Op::NumberEqual) {
         const TruthText truth = readTruthText(QStringView(value));
@@ -225,7 +228,8 @@ private:
         case Op::IsNull: return null;
         case Op::IsNotNull: return !null;
         case Op::IsEmpty: return null || t.field->textViewAt(slot).empty();
-        case Op::NotContains: return null || !t.text->matches(t.field->textViewAt(slot));
+        case Op::NotContains:
+        case Op::NotEquals: return null || !t.text->matches(t.field->textViewAt(slot));
         case Op::NumberNotEqual: return null || number(t, slot) != t.low;
         default: break;
         }

@@ -15,13 +15,14 @@ class Field;
 class MemTable;
 struct RowRef;
 
-// What a condition asks of a cell. Texts: contains, does not contain, equals, starts with,
-// ends with, matches a regular expression, is empty (empty text or null); numbers (and
-// whole numbers): = ≠ < ≤ > ≥ and between (both bounds in); truth values: is true, is
-// false; every kind: is null, is not null. A null cell passes only "is null" and the two
-// negations ("does not contain", ≠): it holds no such value.
+// What a condition asks of a cell. Texts: contains, does not contain, equals, does not
+// equal, starts with, ends with, matches a regular expression, is empty (empty text or
+// null); numbers (and whole numbers): = ≠ < ≤ > ≥ and between (both bounds in); truth
+// values: is true, is false; every kind: is null, is not null. A null cell passes only "is
+// null", "is empty" and the negations ("does not contain", "does not equal", ≠): it holds
+// no such value.
 enum class FilterOperator : std::uint8_t {
-    Contains, NotContains, Equals, StartsWith, EndsWith, Matches, IsEmpty,
+    Contains, NotContains, Equals, NotEquals, StartsWith, EndsWith, Matches, IsEmpty,
     NumberEqual, NumberNotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Between,
     IsTrue, IsFalse,
     IsNull, IsNotNull,

@@ -66,6 +66,8 @@ TEST_F(RecordFilterTest, EveryOperatorOfEveryKind)
         {u"Name does not contain z\u00fcr", false, {1, 2, 3, 5}},
         {u"Name equals ZURICH", false, {1}},
         {u"Name = zurich", true, {1}},
+        {u"Name does not equal zurich", false, {0, 2, 3, 4, 5}},
+        {u"Name != Z\u00fcrich", true, {1, 2, 3, 4, 5}},
         {u"Name starts with z\u00fc", false, {0, 4}},
         {u"Name ends with NORD", false, {4}},
         {u"Name ends with \" Nord\"", true, {4}},
