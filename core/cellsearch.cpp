@@ -1,6 +1,5 @@
 #include "cellsearch.h"
 
-#include "bytescan.h"
 #include "field.h"
 #include "memtable.h"
 #include "numbertext.h"
@@ -13,77 +12,20 @@
 
 namespace zem {
 
-namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool isAscii(std::string_view text)
-{
-    return bytescan::findNonAscii(reinterpret_cast<const unsigned char *>(text.data()), 0, text.size()) == text.size();
-}
-
-bool equalsLower(std::string_view text, std::string_view lower)
-{
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (lowerAscii(text[i]) != lower[i]) return false;
-    return true;
-}
-
-bool containsLower(std::string_view text, std::string_view lower)
-{
-    if (lower.size() > text.size()) return false;
-    const char first = lower.front();
-    const std::size_t last = text.size() - lower.size();
-    for (std::size_t i = 0; i <= last; ++i)
-        if (lowerAscii(text[i]) == first && equalsLower(text.substr(i, lower.size()), lower)) return true;
-    return false;
-}
-
-// The UTF-8 of the two characters beyond ASCII that fold into ASCII letters.
-constexpr std::string_view kLongS = "\xC5\xBF";
-constexpr std::string_view kKelvin = "\xE2\x84\xAA";
-
-bool holdsSpecialFolds(std::string_view text)
-{
-    return text.find(kLongS) != std::string_view::npos || text.find(kKelvin) != std::string_view::npos;
-}
-
-} // namespace
-
 CellSearch::CellSearch(const QString &text, bool matchCase, bool wholeCell)
-    : matchCase_(matchCase), wholeCell_(wholeCell), empty_(text.isEmpty()), needle_(text.toStdString()),
-      foldedNeedle_(text.toCaseFolded())
+    : empty_(text.isEmpty()), text_(text, wholeCell ? TextMatch::Mode::Equals : TextMatch::Mode::Contains, matchCase)
 {
-    const QByteArray folded = foldedNeedle_.toUtf8();
-    foldedAsciiNeedle_.assign(folded.constData(), static_cast<std::size_t>(folded.size()));
-    foldedAscii_ = isAscii(foldedAsciiNeedle_);
-    needsSpecialFolds_ = foldedAsciiNeedle_.find_first_of("ks") != std::string::npos;
+    const std::string needle = text.toStdString();
     trueMatches_ = !empty_ && matchesText("true");
     falseMatches_ = !empty_ && matchesText("false");
-    numberPossible_ = !empty_ && std::all_of(needle_.begin(), needle_.end(), [&](char c) {
-        return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || (!matchCase_ && c == 'e');
+    numberPossible_ = !empty_ && std::all_of(needle.begin(), needle.end(), [&](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || (!matchCase && c == 'e');
     });
 }
 
-bool CellSearch::matchesText(std::string_view utf8) const
-{
-    if (matchCase_) return wholeCell_ ? utf8 == needle_ : utf8.find(needle_) != std::string_view::npos;
-    if (foldedAscii_ && !(needsSpecialFolds_ && holdsSpecialFolds(utf8)))
-        return wholeCell_ ? equalsLower(utf8, foldedAsciiNeedle_) : containsLower(utf8, foldedAsciiNeedle_);
-    // Case folding keeps ASCII text ASCII: it cannot hold a folded needle beyond ASCII.
-    if (!foldedAscii_ && isAscii(utf8)) return false;
-    const QString folded = utf8::toQString(utf8).toCaseFolded();
-    return wholeCell_ ? folded == foldedNeedle_ : folded.contains(foldedNeedle_);
-}
+bool CellSearch::matchesText(std::string_view utf8) const { return text_.matches(utf8); }
 
-bool CellSearch::mayOccurIn(std::string_view bytes) const
-{
-    if (empty_) return false;
-    if (matchCase_) return bytes.find(needle_) != std::string_view::npos;
-    if (!foldedAscii_ || (needsSpecialFolds_ && holdsSpecialFolds(bytes))) return true;
-    return containsLower(bytes, foldedAsciiNeedle_);
-}
+bool CellSearch::mayOccurIn(std::string_view bytes) const { return !empty_ && text_.mayOccurIn(bytes); }
 
 bool CellSearch::canMatch(const Field &field) const
 {
@@ -166,7 +108,7 @@ std::optional<long long> CellSearch::scan(const MemTable &table, long long first
             const int b = b0 + static_cast<int>(i);
             const int blockStart = forward ? firstRow + b * RecordBlock::kRows : std::max(firstRow, lastRow - (b + 1) * RecordBlock::kRows + 1);
             const int blockEnd = forward ? std::min(lastRow + 1, blockStart + RecordBlock::kRows) : lastRow - b * RecordBlock::kRows + 1;
-            gathered[i].gather(table, blockStart, blockEnd - blockStart, wanted);
+            gathered[i].gather(table, table.viewOrder(), blockStart, blockEnd - blockStart, wanted);
             found[i] = scanBlock(gathered[i]);
         });
         for (int i = 0; i < n; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldtype.h"
+#include "textmatch.h"
 
 #include <QString>
 
@@ -46,17 +47,8 @@ private:
     bool mayOccurIn(std::string_view bytes) const;
     std::optional<long long> scan(const MemTable &table, long long first, long long end, bool forward, bool textsMayMatch) const;
 
-    bool matchCase_;
-    bool wholeCell_;
     bool empty_;
-    std::string needle_;       // as typed, UTF-8
-    QString foldedNeedle_;     // case-folded, for texts beyond ASCII
-    // The folded needle is ASCII: cells are compared byte-wise, ASCII letters case-blind.
-    // Only two characters beyond ASCII fold into ASCII (U+017F to "s", U+212A to "k"); a
-    // needle with those letters compares a cell holding them the long way.
-    bool foldedAscii_ = false;
-    bool needsSpecialFolds_ = false;
-    std::string foldedAsciiNeedle_;
+    TextMatch text_;
     bool trueMatches_ = false;
     bool falseMatches_ = false;
     bool numberPossible_ = false; // only characters a number's text holds

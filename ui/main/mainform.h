@@ -28,6 +28,7 @@ class QToolButton;
 namespace zem {
 
 class DBNavigator;
+class RecordPosition;
 class DataGrid;
 class Field;
 class MemTable;
@@ -78,6 +79,7 @@ public:
     QWidget *Panel2;
     QWidget *Panel7;
     DBNavigator *DBNTable;
+    RecordPosition *lRecordPosition;
     QWidget *Panel3;
     QLabel *lSort;
     QComboBox *cbSort;
