@@ -42,13 +42,15 @@ AnsiLossReport findAnsiLosses(MemTable &table, bool names, int maxExamples)
             note(name, 0, [&] { return name; });
     }
     const TextPool &pool = table.pool();
-    const int count = table.RecordCount();
+    // What is saved: every record, the ones a filter hides too.
+    const std::vector<std::uint32_t> &order = table.recordOrder();
+    const int count = static_cast<int>(order.size());
     std::vector<const Field *> texts; // only text cells can hold what ANSI cannot
     for (int f = 0; f < table.FieldCount(); ++f)
         if (table.Fields(f).DataType() == FieldType::ftWideString) texts.push_back(&table.Fields(f));
     // Record by record, so the examples come in the order the file lists them.
     for (int pos = 0; pos < count; ++pos) {
-        const std::uint32_t slot = table.slotAt(pos);
+        const std::uint32_t slot = order[static_cast<std::size_t>(pos)];
         for (const Field *textField : texts) {
             const Field &field = *textField;
             if (field.isNullAt(slot)) continue;

@@ -19,13 +19,15 @@ constexpr int kBlocksPerBatch = 8;
 
 } // namespace
 
-void writeRecordBlocks(const MemTable &table, const BlockFormat &format, const ByteSink &sink, const RecordProgress &progress)
+void writeRecordBlocks(const MemTable &table, const BlockFormat &format, const ByteSink &sink, const RecordProgress &progress,
+                       WrittenRecords which)
 {
     // Only stored records are written: a file that silently lacked the user's edit would be
     // lost data.
     if (table.Modified() && (table.State() == DataSetState::dsEdit || table.State() == DataSetState::dsInsert))
         throw ZemError(QStringLiteral("The record being edited must be posted before the table is written."));
-    const int count = table.RecordCount();
+    const std::vector<std::uint32_t> &order = which == WrittenRecords::All ? table.recordOrder() : table.viewOrder();
+    const int count = static_cast<int>(order.size());
     constexpr int kBatchRows = kBlocksPerBatch * RecordBlock::kRows;
     std::vector<RecordBlock> blocks(kBlocksPerBatch);
     // Two sets of block texts: one is formatted while the other goes to the sink.
@@ -48,7 +50,7 @@ void writeRecordBlocks(const MemTable &table, const BlockFormat &format, const B
             }
             const std::size_t b = item - sinkItems;
             const int first = start + static_cast<int>(b) * RecordBlock::kRows;
-            blocks[b].gather(table, first, std::min(RecordBlock::kRows, count - first));
+            blocks[b].gather(table, order, first, std::min(RecordBlock::kRows, count - first));
             current[b].clear();
             format(blocks[b], current[b]);
         });

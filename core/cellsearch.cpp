@@ -1,59 +1,21 @@
 #include "cellsearch.h"
 
-#include "bytescan.h"
 #include "field.h"
 #include "memtable.h"
 #include "numbertext.h"
 #include "parallel.h"
 #include "recordblock.h"
 #include "textpool.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace zem {
 
-namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool isAscii(std::string_view text)
-{
-    return bytescan::findNonAscii(reinterpret_cast<const unsigned char *>(text.data()), 0, text.size()) == text.size();
-}
-
-bool equalsLower(std::string_view text, std::string_view lower)
-{
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (lowerAscii(text[i]) != lower[i]) return false;
-    return true;
-}
-
-bool containsLower(std::string_view text, std::string_view lower)
-{
-    if (lower.size() > text.size()) return false;
-    const char first = lower.front();
-    const std::size_t last = text.size() - lower.size();
-    for (std::size_t i = 0; i <= last; ++i)
-        if (lowerAscii(text[i]) == first && equalsLower(text.substr(i, lower.size()), lower)) return true;
-    return false;
-}
-
-// The UTF-8 of the two characters beyond ASCII that fold into ASCII letters.
-constexpr std::string_view kLongS = "\xC5\xBF";
-constexpr std::string_view kKelvin = "\xE2\x84\xAA";
-
-bool holdsSpecialFolds(std::string_view text)
-{
-    return text.find(kLongS) != std::string_view::npos || text.find(kKelvin) != std::string_view::npos;
-}
-
-} // namespace
-
 CellSearch::CellSearch(const QString &text, bool matchCase, bool wholeCell, bool regex)
-    : matchCase_(matchCase), wholeCell_(wholeCell), regex_(regex), empty_(text.isEmpty()), text_(text),
-      needle_(text.toStdString()), foldedNeedle_(text.toCaseFolded())
+    : matchCase_(matchCase), wholeCell_(wholeCell), regex_(regex), empty_(text.isEmpty()), wanted_(text),
+      match_(text, wholeCell ? TextMatch::Mode::Equals : TextMatch::Mode::Contains, matchCase)
 {
     if (regex_ && !empty_) {
         pattern_ = wholeCell_ ? QStringLiteral("\\A(?:") + text + QStringLiteral(")\\z") : text;
@@ -64,23 +26,10 @@ CellSearch::CellSearch(const QString &text, bool matchCase, bool wholeCell, bool
             empty_ = true;
         }
     }
-    const QByteArray folded = foldedNeedle_.toUtf8();
-    foldedAsciiNeedle_.assign(folded.constData(), static_cast<std::size_t>(folded.size()));
-    foldedAscii_ = isAscii(foldedAsciiNeedle_);
-    needsSpecialFolds_ = foldedAsciiNeedle_.find_first_of("ks") != std::string::npos;
-    if (!foldedAscii_) {
-        // Its longest ASCII part, which a cell must hold to hold the needle.
-        for (std::size_t i = 0; i < foldedAsciiNeedle_.size();) {
-            std::size_t j = i;
-            while (j < foldedAsciiNeedle_.size() && static_cast<unsigned char>(foldedAsciiNeedle_[j]) < 0x80) ++j;
-            if (j - i > asciiPart_.size()) asciiPart_ = foldedAsciiNeedle_.substr(i, j - i);
-            i = j + 1;
-        }
-        asciiPartNeedsSpecialFolds_ = asciiPart_.find_first_of("ks") != std::string::npos;
-    }
+    const std::string needle = text.toStdString();
     trueMatches_ = !empty_ && matchesText("true");
     falseMatches_ = !empty_ && matchesText("false");
-    numberPossible_ = !empty_ && (regex_ || std::all_of(needle_.begin(), needle_.end(), [&](char c) {
+    numberPossible_ = !empty_ && (regex_ || std::all_of(needle.begin(), needle.end(), [&](char c) {
         return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || (!matchCase_ && c == 'e');
     }));
 }
@@ -99,31 +48,19 @@ QString CellSearch::replaced(const QString &shown, const QString &replacement) c
     QString out = shown;
     if (regex_) return out.replace(expression(), replacement);
     if (wholeCell_) return replacement;
-    return out.replace(text_, replacement, matchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    return out.replace(wanted_, replacement, matchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
 bool CellSearch::matchesText(std::string_view utf8) const
 {
     if (regex_) return expression().match(utf8::toQString(utf8)).hasMatch();
-    if (matchCase_) return wholeCell_ ? utf8 == needle_ : utf8.find(needle_) != std::string_view::npos;
-    if (foldedAscii_ && !(needsSpecialFolds_ && holdsSpecialFolds(utf8)))
-        return wholeCell_ ? equalsLower(utf8, foldedAsciiNeedle_) : containsLower(utf8, foldedAsciiNeedle_);
-    // Case folding keeps ASCII text ASCII: it cannot hold a folded needle beyond ASCII.
-    if (!foldedAscii_ && isAscii(utf8)) return false;
-    // Only ASCII letters (and the two special folds) fold into ASCII, so a cell without the
-    // needle's ASCII part, case-blind, needs no folding to be ruled out.
-    if (asciiPart_.size() > 1 && !(asciiPartNeedsSpecialFolds_ && holdsSpecialFolds(utf8)) && !containsLower(utf8, asciiPart_)) return false;
-    const QString folded = utf8::toQString(utf8).toCaseFolded();
-    return wholeCell_ ? folded == foldedNeedle_ : folded.contains(foldedNeedle_);
+    return match_.matches(utf8);
 }
 
 bool CellSearch::mayOccurIn(std::string_view bytes) const
 {
     if (empty_) return false;
-    if (regex_) return true;
-    if (matchCase_) return bytes.find(needle_) != std::string_view::npos;
-    if (!foldedAscii_ || (needsSpecialFolds_ && holdsSpecialFolds(bytes))) return true;
-    return containsLower(bytes, foldedAsciiNeedle_);
+    return regex_ || match_.mayOccurIn(bytes);
 }
 
 bool CellSearch::canMatch(const Field &field) const

@@ -2,6 +2,7 @@
 
 #include "cellscope.h"
 #include "fieldtype.h"
+#include "textmatch.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -96,20 +97,11 @@ private:
     bool wholeCell_;
     bool regex_;
     bool empty_;
-    QString text_;
+    QString wanted_;
+    TextMatch match_;
     QString pattern_; // the expression as compiled: anchored for a whole cell
     QRegularExpression::PatternOptions patternOptions_;
     QString problem_;
-    std::string needle_;       // as typed, UTF-8
-    QString foldedNeedle_;     // case-folded, for texts beyond ASCII
-    // The folded needle is ASCII: cells are compared byte-wise, ASCII letters case-blind.
-    // Only two characters beyond ASCII fold into ASCII (U+017F to "s", U+212A to "k"); a
-    // needle with those letters compares a cell holding them the long way.
-    bool foldedAscii_ = false;
-    bool needsSpecialFolds_ = false;
-    std::string foldedAsciiNeedle_;
-    std::string asciiPart_; // of a needle beyond ASCII: its longest run of ASCII characters
-    bool asciiPartNeedsSpecialFolds_ = false;
     bool trueMatches_ = false;
     bool falseMatches_ = false;
     bool numberPossible_ = false; // only characters a number's text holds

@@ -28,6 +28,7 @@ void DataSource::SetDataSet(MemTable *table)
             connect(table, &MemTable::recordMoved, this, &DataSource::recordMoved),
             connect(table, &MemTable::recordsReset, this, &DataSource::recordsReset),
             connect(table, &MemTable::fieldsChanged, this, &DataSource::fieldsChanged),
+            connect(table, &MemTable::filterChanged, this, &DataSource::filterChanged),
             connect(table, &QObject::destroyed, this, [this] { SetDataSet(nullptr); }),
         };
     }

@@ -43,6 +43,7 @@ signals:
     void recordMoved(int from, int to);
     void recordsReset();
     void fieldsChanged();
+    void filterChanged();
 
 private:
     QPointer<MemTable> dataSet_;

@@ -56,6 +56,7 @@ void MemTable::CreateDataSet()
     slotCount_ = 0;
     own_.clear();
     sorted_.clear();
+    dropFilter();
     indexDefs_.clear();
     activeIndex_ = -1;
     emit fieldsChanged();
@@ -79,13 +80,97 @@ void MemTable::Close()
 {
     if (!Active()) return;
     if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert) Cancel();
+    const bool wasFiltered = filtered_;
     resetRecords([this] {
         cursor_ = -1;
+        dropFilter();
         setState(DataSetState::dsInactive);
     });
+    if (wasFiltered) emit filterChanged();
 }
 
-int MemTable::RecordCount() const { return static_cast<int>(own_.size()); }
+void MemTable::dropFilter()
+{
+    filtered_ = false;
+    shown_.clear();
+    shown_.shrink_to_fit();
+}
+
+void MemTable::ShowOnly(std::vector<std::uint32_t> chosen)
+{
+    checkActive();
+    CheckBrowseMode();
+    // A selection of the active order: each slot found further on than the one before.
+    const auto &all = order();
+    std::size_t at = 0;
+    for (const std::uint32_t slot : chosen) {
+        while (at < all.size() && all[at] != slot) ++at;
+        if (at == all.size()) throw ZemError(QStringLiteral("The filter's records are not the table's"));
+        ++at;
+    }
+    const bool hasCurrent = cursor_ >= 0 && cursor_ < RecordCount();
+    const std::uint32_t currentSlot = hasCurrent ? slotAt(cursor_) : 0;
+    resetRecords([&] {
+        shown_ = std::move(chosen);
+        filtered_ = true;
+        const int place = hasCurrent ? positionOf(currentSlot) : RecordCount();
+        cursor_ = place < RecordCount() ? place : (RecordCount() > 0 ? 0 : -1);
+        bof_ = cursor_ <= 0;
+        eof_ = RecordCount() == 0;
+    });
+    emit filterChanged();
+    emit currentChanged();
+}
+
+void MemTable::ShowAll()
+{
+    checkActive();
+    if (!filtered_) return;
+    CheckBrowseMode();
+    const bool hasCurrent = cursor_ >= 0 && cursor_ < RecordCount();
+    const std::uint32_t currentSlot = hasCurrent ? slotAt(cursor_) : 0;
+    resetRecords([&] {
+        dropFilter();
+        cursor_ = hasCurrent ? positionOf(currentSlot) : (RecordCount() > 0 ? 0 : -1);
+        bof_ = cursor_ <= 0;
+        eof_ = RecordCount() == 0;
+    });
+    emit filterChanged();
+    emit currentChanged();
+}
+
+void MemTable::reshow(const std::vector<std::uint32_t> &extra)
+{
+    if (!filtered_) return;
+    std::vector<bool> keep(slotCount_);
+    for (const std::uint32_t slot : shown_) keep[slot] = true;
+    for (const std::uint32_t slot : extra)
+        if (slot < slotCount_) keep[slot] = true;
+    std::size_t count = 0;
+    for (const std::uint32_t slot : order()) count += keep[slot] ? 1u : 0u;
+    std::vector<std::uint32_t> next;
+    next.reserve(count);
+    for (const std::uint32_t slot : order())
+        if (keep[slot]) next.push_back(slot);
+    shown_ = std::move(next);
+}
+
+int MemTable::viewPositionForOwn(int ownPosition) const
+{
+    std::vector<bool> isShown(slotCount_);
+    for (const std::uint32_t slot : shown_) isShown[slot] = true;
+    for (auto i = static_cast<std::size_t>(std::max(ownPosition, 0)); i < own_.size(); ++i)
+        if (isShown[own_[i]]) return positionOf(own_[i]);
+    return RecordCount();
+}
+
+int MemTable::sortedPlaceOf(std::uint32_t slot) const
+{
+    // The sorted order is strict in (value, own place), so the search lands on the slot.
+    const int at = sortedPositionFor(sorted_, slot, -1, static_cast<int>(ownRank_[slot]));
+    if (at < static_cast<int>(sorted_.size()) && sorted_[static_cast<std::size_t>(at)] == slot) return at;
+    return static_cast<int>(std::find(sorted_.begin(), sorted_.end(), slot) - sorted_.begin());
+}
 
 RowRef MemTable::rowAt(int viewRow) const
 {
@@ -95,13 +180,13 @@ RowRef MemTable::rowAt(int viewRow) const
     // Rows below a record being inserted show the records one place further up.
     const int position = state_ == DataSetState::dsInsert && viewRow > cursor_ ? viewRow - 1 : viewRow;
     if (position < 0 || position >= RecordCount()) throw ZemError(QStringLiteral("The table has no current record"));
-    return {order()[static_cast<std::size_t>(position)], false};
+    return {view()[static_cast<std::size_t>(position)], false};
 }
 
 int MemTable::ownPositionOf(std::uint32_t slot) const
 {
     if (activeIndex_ >= 0 && slot < ownRank_.size()) return static_cast<int>(ownRank_[slot]);
-    if (cursor_ >= 0 && cursor_ < RecordCount() && own_[static_cast<std::size_t>(cursor_)] == slot) return cursor_;
+    if (cursor_ >= 0 && cursor_ < TotalRecordCount() && own_[static_cast<std::size_t>(cursor_)] == slot) return cursor_;
     const auto it = std::find(own_.begin(), own_.end(), slot);
     return static_cast<int>(it - own_.begin());
 }
@@ -113,9 +198,22 @@ void MemTable::renumberOwnFrom(std::size_t from)
     for (std::size_t i = from; i < own_.size(); ++i) ownRank_[own_[i]] = static_cast<std::uint32_t>(i);
 }
 
+std::vector<int> MemTable::ownPositionsOf(const std::vector<std::uint32_t> &chosen) const
+{
+    std::vector<int> positions(chosen.size());
+    if (sorted() || chosen.size() < 16) {
+        for (std::size_t i = 0; i < chosen.size(); ++i) positions[i] = ownPositionOf(chosen[i]);
+        return positions;
+    }
+    std::vector<std::uint32_t> rank(slotCount_);
+    for (std::size_t i = 0; i < own_.size(); ++i) rank[own_[i]] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < chosen.size(); ++i) positions[i] = static_cast<int>(rank[chosen[i]]);
+    return positions;
+}
+
 int MemTable::positionOf(std::uint32_t slot) const
 {
-    const auto &o = order();
+    const auto &o = view();
     return static_cast<int>(std::find(o.begin(), o.end(), slot) - o.begin());
 }
 
@@ -141,15 +239,15 @@ void MemTable::Append()
 {
     checkActive();
     CheckBrowseMode();
-    startInsert(RecordCount(), RecordCount());
+    startInsert(RecordCount(), TotalRecordCount());
 }
 
 void MemTable::Insert()
 {
     checkActive();
     CheckBrowseMode();
-    if (cursor_ < 0 || RecordCount() == 0) { startInsert(0, 0); return; }
-    const int ownPosition = activeIndex_ >= 0 ? ownPositionOf(slotAt(cursor_)) : cursor_;
+    if (cursor_ < 0 || RecordCount() == 0) { startInsert(0, filtered_ ? TotalRecordCount() : 0); return; }
+    const int ownPosition = sorted() || filtered_ ? ownPositionOf(slotAt(cursor_)) : cursor_;
     startInsert(cursor_, ownPosition);
 }
 
@@ -171,7 +269,7 @@ std::uint32_t MemTable::newSlot()
     return slotCount_++;
 }
 
-int MemTable::sortedPositionFor(std::uint32_t slot, int skip, int ownPosition) const
+int MemTable::sortedPositionFor(const std::vector<std::uint32_t> &in, std::uint32_t slot, int skip, int ownPosition) const
 {
     const IndexDef &def = indexDefs_[static_cast<std::size_t>(activeIndex_)];
     const Field &field = FieldByName(def.fieldName);
@@ -185,11 +283,11 @@ int MemTable::sortedPositionFor(std::uint32_t slot, int skip, int ownPosition) c
     };
     // Binary search over the sorted order without the entry at skip (the record's own).
     int low = 0;
-    int high = static_cast<int>(sorted_.size()) - (skip >= 0 ? 1 : 0);
+    int high = static_cast<int>(in.size()) - (skip >= 0 ? 1 : 0);
     while (low < high) {
         const int middle = low + (high - low) / 2;
         const int at = skip >= 0 && middle >= skip ? middle + 1 : middle;
-        if (before(sorted_[static_cast<std::size_t>(at)], slot)) low = middle + 1;
+        if (before(in[static_cast<std::size_t>(at)], slot)) low = middle + 1;
         else high = middle;
     }
     return low;
@@ -204,11 +302,15 @@ void MemTable::Post()
         const std::uint32_t slot = newSlot();
         storeBuffers(slot);
         log(RecordChange::Kind::Inserted, insertOwnPosition_, {}, bufferValues());
-        const int position = activeIndex_ >= 0 ? sortedPositionFor(slot, -1, insertOwnPosition_) : insertOwnPosition_;
+        const int ordered = sorted() ? sortedPositionFor(sorted_, slot, -1, insertOwnPosition_) : insertOwnPosition_;
+        // A new record stays shown in a filtered view, at its place in the active order.
+        int position = ordered;
+        if (filtered_) position = sorted() ? sortedPositionFor(shown_, slot, -1, insertOwnPosition_) : shownAt;
         if (position != shownAt) emit recordAboutToBeMoved(shownAt, position);
         own_.insert(own_.begin() + insertOwnPosition_, slot);
         renumberOwnFrom(static_cast<std::size_t>(insertOwnPosition_));
-        if (activeIndex_ >= 0) sorted_.insert(sorted_.begin() + position, slot);
+        if (sorted()) sorted_.insert(sorted_.begin() + ordered, slot);
+        if (filtered_) shown_.insert(shown_.begin() + position, slot);
         finishPost(shownAt, position);
     } else if (state_ == DataSetState::dsEdit) {
         const int shownAt = cursor_;
@@ -219,21 +321,31 @@ void MemTable::Post()
             RecordValues after = bufferValues();
             if (before != after) log(RecordChange::Kind::Edited, ownPositionOf(slot), std::move(before), std::move(after));
         }
+        // Found by the value still stored: where the record stands in the whole sorted order.
+        const int wasSorted = sorted() && filtered_ ? sortedPlaceOf(slot) : shownAt;
         storeBuffers(slot);
         int position = shownAt;
-        if (activeIndex_ >= 0) {
-            position = sortedPositionFor(slot, shownAt, ownPositionOf(slot));
+        if (sorted()) {
+            const int own = ownPositionOf(slot);
+            position = sortedPositionFor(view(), slot, shownAt, own);
+            const int nowSorted = filtered_ ? sortedPositionFor(sorted_, slot, wasSorted, own) : position;
             if (position != shownAt) emit recordAboutToBeMoved(shownAt, position);
-            // Only the records between the old and the new place shift, by one: one move of
-            // memory, not a rotation's swaps.
-            const auto at = sorted_.begin();
-            if (position < shownAt) std::copy_backward(at + position, at + shownAt, at + shownAt + 1);
-            else if (position > shownAt) std::copy(at + shownAt + 1, at + position + 1, at + shownAt);
-            sorted_[static_cast<std::size_t>(position)] = slot;
+            moveEntry(sorted_, wasSorted, nowSorted, slot);
+            if (filtered_) moveEntry(shown_, shownAt, position, slot);
         }
         finishPost(shownAt, position);
     }
     if (pool_.wantsCompaction()) compactPool();
+}
+
+void MemTable::moveEntry(std::vector<std::uint32_t> &in, int from, int to, std::uint32_t slot)
+{
+    // Only the entries between the old and the new place shift, by one: one move of memory,
+    // not a rotation's swaps.
+    const auto at = in.begin();
+    if (to < from) std::copy_backward(at + to, at + from, at + from + 1);
+    else if (to > from) std::copy(at + from + 1, at + to + 1, at + from);
+    in[static_cast<std::size_t>(to)] = slot;
 }
 
 void MemTable::finishPost(int shownAt, int position)
@@ -295,11 +407,13 @@ void MemTable::Delete()
     if (state_ == DataSetState::dsEdit) { clearBuffers(); modified_ = false; setState(DataSetState::dsBrowse); }
     const int position = cursor_;
     const std::uint32_t slot = slotAt(position);
-    const int ownPosition = activeIndex_ >= 0 ? ownPositionOf(slot) : position;
+    const int ownPosition = sorted() || filtered_ ? ownPositionOf(slot) : position;
+    const int sortedAt = sorted() && filtered_ ? sortedPlaceOf(slot) : position;
     if (logging()) log(RecordChange::Kind::Removed, ownPosition, valuesAt(slot), {});
     emit recordAboutToBeRemoved(position);
     releaseTexts(slot);
-    if (activeIndex_ >= 0) sorted_.erase(sorted_.begin() + position);
+    if (sorted()) sorted_.erase(sorted_.begin() + sortedAt);
+    if (filtered_) shown_.erase(shown_.begin() + position);
     own_.erase(own_.begin() + ownPosition);
     renumberOwnFrom(static_cast<std::size_t>(ownPosition));
     cursor_ = std::min(position, RecordCount() - 1);
@@ -432,12 +546,13 @@ void MemTable::SetIndexName(const QString &name, const std::function<void(long l
     }
     if (Active()) CheckBrowseMode();
     // The new order is made before anything changes: a sort that is ended leaves all as it was.
-    std::vector<std::uint32_t> sorted = orderOf(wanted, progress);
+    std::vector<std::uint32_t> next = orderOf(wanted, progress);
     const bool hasCurrent = Active() && cursor_ >= 0 && cursor_ < RecordCount();
     const std::uint32_t currentSlot = hasCurrent ? slotAt(cursor_) : 0;
     resetRecords([&] {
         activeIndex_ = wanted;
-        installOrder(std::move(sorted));
+        installOrder(std::move(next));
+        reshow({});
         if (hasCurrent) cursor_ = positionOf(currentSlot);
     });
     emit currentChanged();
@@ -489,6 +604,7 @@ void MemTable::LoadColumns(QByteArray pool, std::vector<ColumnData> columns, std
     pool_.adopt(std::move(pool));
     for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i]->data_ = std::move(columns[i]);
     slotCount_ = recordCount;
+    dropFilter();
     own_.resize(recordCount);
     std::iota(own_.begin(), own_.end(), 0u);
     rebuildActiveOrder();

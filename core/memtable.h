@@ -95,9 +95,12 @@ public:
     void MoveToViewRow(int row);
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
-    int RecordCount() const;
-    // Position of the current record in the active order, -1 when there is none. While a
-    // record is inserted it is the position the new record is shown at.
+    // Records the view shows: all of them, or those a filter lets through.
+    int RecordCount() const { return static_cast<int>(view().size()); }
+    // Every record, filtered or not.
+    int TotalRecordCount() const { return static_cast<int>(own_.size()); }
+    // Position of the current record in the view, -1 when there is none. While a record is
+    // inserted it is the position the new record is shown at.
     int RecNo() const { return cursor_; }
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }
@@ -116,8 +119,22 @@ public:
     // which leaves the view as it was.
     void SetIndexName(const QString &name, const std::function<void(long long, long long)> &progress = {});
 
-    // Direct reads by position in the active order, for views and the writer.
-    std::uint32_t slotAt(int position) const { return order()[static_cast<std::size_t>(position)]; }
+    // Direct reads by position in the view.
+    std::uint32_t slotAt(int position) const { return view()[static_cast<std::size_t>(position)]; }
+    // Every record's slot in the active order, filtered or not: what the writers write.
+    const std::vector<std::uint32_t> &recordOrder() const { return order(); }
+    // The slots the view shows, in its order.
+    const std::vector<std::uint32_t> &viewOrder() const { return view(); }
+
+    // A filtered view shows some of the records, in the active order; sorting keeps the
+    // restriction. Records posted or inserted while filtered stay shown, whatever they
+    // hold now, until the next ShowOnly: the filter is not applied again on its own.
+    bool Filtered() const { return filtered_; }
+    // Shows only the given records, listed in the active order (a selection from
+    // recordOrder(); anything else is refused). The cursor stays on its record when that
+    // is shown, else goes to the first.
+    void ShowOnly(std::vector<std::uint32_t> chosen);
+    void ShowAll();
     const TextPool &pool() const { return pool_; }
 
     // Rows a view shows: the records plus the one being inserted, at RecNo().
@@ -164,6 +181,8 @@ signals:
     void recordMoved(int from, int to);
     void recordsReset();
     void fieldsChanged();
+    // The view became filtered, unfiltered or filtered anew.
+    void filterChanged();
 
 private:
     friend class Field;
@@ -177,16 +196,31 @@ private:
 
     const std::vector<std::uint32_t> &order() const { return activeIndex_ >= 0 ? sorted_ : own_; }
     std::vector<std::uint32_t> &order() { return activeIndex_ >= 0 ? sorted_ : own_; }
+    const std::vector<std::uint32_t> &view() const { return filtered_ ? shown_ : order(); }
+    bool sorted() const { return activeIndex_ >= 0; }
+    // Shows again what was shown, in the active order as it is now, and also the extra
+    // slots (records a change made or touched); records gone are dropped.
+    void reshow(const std::vector<std::uint32_t> &extra);
+    // Drops the filter without telling views (they follow a reset around it).
+    void dropFilter();
+    // Where a record at an own position stands in an unsorted filtered view: before the
+    // first shown record at or past it.
+    int viewPositionForOwn(int ownPosition) const;
+    // The place of a slot in the sorted order, found by its stored value.
+    int sortedPlaceOf(std::uint32_t slot) const;
     void checkActive() const;
     void setState(DataSetState state);
     void startInsert(int position, int ownPosition);
     void finishPost(int shownAt, int position);
+    static void moveEntry(std::vector<std::uint32_t> &in, int from, int to, std::uint32_t slot);
     void clearBuffers();
     void rebuildActiveOrder();
     // The sorted order an index gives the own order.
     std::vector<std::uint32_t> orderOf(int index, const std::function<void(long long, long long)> &progress = {}) const;
     void installOrder(std::vector<std::uint32_t> sorted);
-    int sortedPositionFor(std::uint32_t slot, int skip, int ownPosition) const;
+    // Where the slot belongs in an order sorted by the active index (the sorted order, or
+    // the shown part of it), leaving out the entry at skip.
+    int sortedPositionFor(const std::vector<std::uint32_t> &in, std::uint32_t slot, int skip, int ownPosition) const;
     template <typename Change> void resetRecords(Change &&change)
     {
         emit recordsAboutToBeReset();
@@ -197,6 +231,8 @@ private:
     void compactPool();
     void markModified() { modified_ = true; }
     int ownPositionOf(std::uint32_t slot) const;
+    // The own positions of many slots at once, in one walk when there is no rank.
+    std::vector<int> ownPositionsOf(const std::vector<std::uint32_t> &chosen) const;
     // Brings the own-order places up to date from an own position on, after an insert or a
     // removal there.
     void renumberOwnFrom(std::size_t from);
@@ -231,6 +267,9 @@ private:
     // While a view is sorted: each slot's place in the own order, so ties are settled
     // without a search.
     std::vector<std::uint32_t> ownRank_;
+    // While filtered: the shown slots, a selection of the active order.
+    std::vector<std::uint32_t> shown_;
+    bool filtered_ = false;
     std::vector<IndexDef> indexDefs_;
     int activeIndex_ = -1;
     DataSetState state_ = DataSetState::dsInactive;

@@ -103,16 +103,22 @@ void MemTable::ApplyChanges(const RecordChangeSet &changes, bool undo)
     std::uint32_t touched = 0;
     bool found = false;
     std::exception_ptr failure;
+    // A filtered view shows every record the changes wrote or made, matching or not.
+    std::vector<std::uint32_t> written;
     resetRecords([&] {
         try {
             for (const std::size_t start : starts) {
-                applyDirect(changes.decode(start, undo), undo, byOrdinal, touched);
+                const RecordChange change = changes.decode(start, undo);
+                applyDirect(change, undo, byOrdinal, touched);
+                const bool removes = change.kind != RecordChange::Kind::Edited && (change.kind == RecordChange::Kind::Inserted) == undo;
+                if (filtered_ && !removes) written.push_back(touched);
                 found = true;
             }
         } catch (...) {
             failure = std::current_exception();
         }
         rebuildActiveOrder();
+        reshow(written);
         const int at = found ? positionOf(touched) : RecordCount();
         cursor_ = at < RecordCount() ? at : RecordCount() - 1;
         bof_ = false;
@@ -131,7 +137,7 @@ MemTable::ReplayStep MemTable::replayStep(const RecordChange &change, bool undo)
     else if ((change.kind == Kind::Inserted) != undo) step = {ReplayStep::InsertRecord, &change.values};
     else step = {ReplayStep::RemoveRecord, nullptr};
     // An insert may stand after the last record; the others name one.
-    const int last = RecordCount() - (step.action == ReplayStep::InsertRecord ? 0 : 1);
+    const int last = TotalRecordCount() - (step.action == ReplayStep::InsertRecord ? 0 : 1);
     if (change.ownPosition < 0 || change.ownPosition > last) throw ZemError(QStringLiteral("The change does not fit the table's records"));
     return step;
 }
@@ -141,10 +147,15 @@ void MemTable::applyOne(const RecordChange &change, bool undo, const std::vector
     const ReplayStep step = replayStep(change, undo);
     if (step.action == ReplayStep::InsertRecord) {
         // Shown where the cursor is; posting moves it to its own place.
-        const int shownAt = activeIndex_ >= 0 ? std::clamp(cursor_, 0, RecordCount()) : change.ownPosition;
+        int shownAt = change.ownPosition;
+        if (sorted()) shownAt = std::clamp(cursor_, 0, RecordCount());
+        else if (filtered_) shownAt = viewPositionForOwn(change.ownPosition);
         startInsert(shownAt, change.ownPosition);
     } else {
-        MoveTo(positionOf(own_[static_cast<std::size_t>(change.ownPosition)]));
+        const std::uint32_t slot = own_[static_cast<std::size_t>(change.ownPosition)];
+        // A record the filter hides comes into view: the change is made where it is seen.
+        if (filtered_ && positionOf(slot) == RecordCount()) resetRecords([&] { reshow({slot}); });
+        MoveTo(positionOf(slot));
         if (step.action == ReplayStep::RemoveRecord) { Delete(); return; }
         Edit();
     }
@@ -190,6 +201,9 @@ void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)>
     const int existing = std::min(count, RecordCount() - firstRow);
     targets.reserve(static_cast<std::size_t>(existing));
     for (int i = 0; i < existing; ++i) targets.push_back(slotAt(firstRow + i));
+    // Own positions name the records in the log; a filtered view's rows are not those.
+    const std::vector<int> targetOwn = sorted() || filtered_ ? ownPositionsOf(targets) : std::vector<int>{};
+    std::vector<std::uint32_t> appendedSlots;
     RecordChangeSet changes;
     const std::vector<FieldType> kinds = kindsByOrdinal();
     std::exception_ptr failure;
@@ -210,13 +224,14 @@ void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)>
                     const std::uint32_t slot = newSlot();
                     storeBuffers(slot);
                     own_.push_back(slot);
-                    changes.addInserted(RecordCount() - 1, after, kinds);
+                    if (filtered_) appendedSlots.push_back(slot);
+                    changes.addInserted(TotalRecordCount() - 1, after, kinds);
                     if (!haveFirst) { firstSlot = slot; haveFirst = true; }
                 } else {
                     const std::uint32_t slot = targets[static_cast<std::size_t>(i)];
                     if (before == after) continue;
                     storeBuffers(slot);
-                    const int own = activeIndex_ >= 0 ? ownPositionOf(slot) : firstRow + i;
+                    const int own = targetOwn.empty() ? firstRow + i : targetOwn[static_cast<std::size_t>(i)];
                     changes.addEdited(own, before, after, kinds);
                 }
             }
@@ -228,6 +243,7 @@ void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)>
         state_ = DataSetState::dsBrowse;
         modified_ = false;
         rebuildActiveOrder();
+        reshow(appendedSlots);
         if (RecordCount() > 0) {
             cursor_ = haveFirst ? positionOf(firstSlot) : std::min(firstRow, RecordCount() - 1);
             bof_ = eof_ = false;
@@ -287,7 +303,10 @@ void MemTable::WriteCells(const std::vector<CellWrite> &writes)
             failure = std::current_exception();
         }
         clearBuffers();
-        if (sortFieldWritten) rebuildActiveOrder();
+        if (sortFieldWritten) {
+            rebuildActiveOrder();
+            reshow({}); // a filtered view keeps its records, now in their new order
+        }
         if (hadCurrent) cursor_ = std::min(positionOf(current), RecordCount() - 1);
     });
     if (pool_.wantsCompaction()) compactPool();

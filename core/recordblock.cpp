@@ -16,13 +16,14 @@ constexpr int kTextsAhead = 24;
 
 } // namespace
 
-void RecordBlock::gather(const MemTable &table, int first, int count, const std::vector<bool> &wanted)
+void RecordBlock::gather(const MemTable &table, const std::vector<std::uint32_t> &order, int first, int count,
+                         const std::vector<bool> &wanted)
 {
     first_ = first;
     count_ = std::clamp(count, 0, kRows);
     const std::size_t n = idx(count_);
     slots_.resize(n);
-    for (std::size_t r = 0; r < n; ++r) slots_[r] = table.slotAt(first + static_cast<int>(r));
+    for (std::size_t r = 0; r < n; ++r) slots_[r] = order[static_cast<std::size_t>(first) + r];
 
     const TextPool &pool = table.pool();
     columns_.resize(static_cast<std::size_t>(table.FieldCount()));

@@ -23,10 +23,11 @@ class RecordBlock
 public:
     static constexpr int kRows = 4096;
 
-    // Copies count records (at most kRows) from position first of the current order: every
-    // column, or only those with wanted[column] set. The table must not change meanwhile;
-    // several blocks may gather from it at once.
-    void gather(const MemTable &table, int first, int count, const std::vector<bool> &wanted = {});
+    // Copies count records (at most kRows) from position first of order (the table's
+    // recordOrder() or viewOrder()): every column, or only those with wanted[column] set. The
+    // table must not change meanwhile; several blocks may gather from it at once.
+    void gather(const MemTable &table, const std::vector<std::uint32_t> &order, int first, int count,
+                const std::vector<bool> &wanted = {});
 
     int first() const { return first_; }
     int size() const { return count_; }

@@ -130,7 +130,9 @@ void writeCsvText(const MemTable &table, const CsvWriteSettings &settings, const
         }
         head.append(kLineEnd);
     }
-    if (table.RecordCount() == 0 && !settings.firstRowHeaders) {
+    const WrittenRecords which = settings.shownOnly ? WrittenRecords::Shown : WrittenRecords::All;
+    const std::size_t records = which == WrittenRecords::Shown ? table.viewOrder().size() : table.recordOrder().size();
+    if (records == 0 && !settings.firstRowHeaders) {
         // At least one line: the fields of a record with every cell empty.
         for (int f = 0; f < fieldCount; ++f) {
             if (f > 0) head.append(delimiter);
@@ -175,7 +177,7 @@ void writeCsvText(const MemTable &table, const CsvWriteSettings &settings, const
             }
             toFile(out);
         },
-        sink, progress);
+        sink, progress, which);
 }
 
 void CsvFileWriter(const QString &fileName, const MemTable &table, const CsvWriteSettings &settings, const CsvProgress &progress)

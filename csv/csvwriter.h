@@ -22,6 +22,7 @@ struct CsvWriteSettings
     bool quoteEmptyCells = false; // an empty field as two quotation marks
     bool multiLineCells = false;  // a field keeps its line breaks, in quotation marks
     TextEncoding encoding = TextEncoding::Utf8;
+    bool shownOnly = false; // only the records a filtered view shows, else every record
 };
 
 // Why a delimiter cannot serve, or an empty text when it can: it must be one character,

@@ -79,8 +79,7 @@ void RestructureTable(MemTable &source, const std::vector<RestructureRow> &rows,
     const bool anySurvives = std::any_of(feeds.begin(), feeds.end(), [](const Field *f) { return f != nullptr; });
     std::vector<std::uint32_t> order;
     if (anySurvives) {
-        order.resize(static_cast<std::size_t>(source.RecordCount()));
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = source.slotAt(static_cast<int>(i));
+        order = source.recordOrder(); // every record: a filter only hides some from view
     }
 
     TextPool pool;

@@ -65,7 +65,8 @@ std::vector<RestructureLoss> CountRestructureLosses(MemTable &source, const std:
     source.CheckBrowseMode();
     const std::vector<const Field *> feeds = RestructureSources(source, rows);
     const TextPool &pool = source.pool();
-    const int count = source.RecordCount();
+    // Every record is rebuilt, the ones a filter hides too.
+    const std::vector<std::uint32_t> &order = source.recordOrder();
     std::vector<RestructureLoss> losses;
 
     for (int s = 0; s < source.FieldCount(); ++s) {
@@ -74,8 +75,8 @@ std::vector<RestructureLoss> CountRestructureLosses(MemTable &source, const std:
         const auto target = std::find(feeds.begin(), feeds.end(), &from);
         if (target == feeds.end()) {
             Tally dropped(name, QStringLiteral("the column is dropped with its values"));
-            for (int pos = 0; pos < count; ++pos)
-                if (const std::uint32_t slot = source.slotAt(pos); !from.isNullAt(slot))
+            for (const std::uint32_t slot : order)
+                if (!from.isNullAt(slot))
                     dropped.add([&] { return shownText(from, slot); });
             dropped.into(losses);
             continue;
@@ -88,8 +89,7 @@ std::vector<RestructureLoss> CountRestructureLosses(MemTable &source, const std:
         for (int c = ConvertedValue::None + 1; c <= ConvertedValue::BecomesTruth; ++c)
             changes.emplace_back(name, QStringLiteral("%1 (%2)").arg(whatChanges(static_cast<ConvertedValue::Change>(c)), to.Name));
         std::string scratch;
-        for (int pos = 0; pos < count; ++pos) {
-            const std::uint32_t slot = source.slotAt(pos);
+        for (const std::uint32_t slot : order) {
             if (from.isNullAt(slot)) continue;
             const auto value = [&] { return shownText(from, slot); };
             if (to.DataType != FieldType::ftWideString) {

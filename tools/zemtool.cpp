@@ -6,6 +6,7 @@
 #include "csvtablecost.h"
 #include "csvwriter.h"
 #include "platform.h"
+#include "recordfilter.h"
 #include "restructure.h"
 #include "restructureloss.h"
 #include "savefile.h"
@@ -53,6 +54,7 @@ const char *const kUsageText =
     "      or repeated name, a bad size) nothing is written and the exit code is 1.\n"
     "  zemtool export IN OUT [--encoding utf8|ansi] [--delimiter C] [--no-headers]\n"
     "          [--quote-all] [--quote-empty] [--multiline] [--csv-ansi]\n"
+    "          [--where CONDITION ...] [--any] [--match-case]\n"
     "      Reads the table file IN and writes OUT as CSV, exactly as the editor's export\n"
     "      with those settings: a names line (unless --no-headers), one line per record,\n"
     "      fields separated by C (default \";\"; one character, \"tab\" for a tab; not a\n"
@@ -60,6 +62,15 @@ const char *const kUsageText =
     "      empty fields as \"\" (--quote-empty), line breaks kept inside quoted fields\n"
     "      (--multiline; else a vertical tab), UTF-8 with a byte-order mark or, with\n"
     "      --csv-ansi, Windows-1252.\n"
+    "      With --where only the records that pass every CONDITION (with --any: one of\n"
+    "      them) are written, as the editor's filter shows them. CONDITION is COLUMN OP\n"
+    "      VALUE: for text columns contains, does not contain, equals, does not equal,\n"
+    "      starts with, ends with, matches (a regular expression), is empty; for numbers\n"
+    "      = != < <= > >= and between LOW and HIGH (typed as in a Number cell, 3,5\n"
+    "      too); for truth values is true, is false; for every column is null, is not\n"
+    "      null. Texts are compared without regard to case unless --match-case. E.g.\n"
+    "      --where \"Price >= 100\" --where \"City contains z\u00fcr\". A condition that\n"
+    "      does not fit the table is wrong usage.\n"
     "  zemtool import IN OUT [--delimiter C|auto] [--fixed POS,POS,...] [--no-headers]\n"
     "          [--encoding auto|utf8|ansi] [--out-encoding utf8|ansi] [--detect-kinds]\n"
     "          [--force]\n"
@@ -131,6 +142,9 @@ struct Options
     bool force = false;       // import: build a table however large
     bool detectKinds = false; // import: numbers and truth values get their kinds
     std::optional<zem::CsvEncoding> csvEncoding; // import: --encoding utf8|ansi (none: auto)
+    QStringList where;        // export: the filter's conditions
+    bool anyOf = false;       // export: --any
+    bool matchCase = false;   // export: --match-case
 };
 
 // OLD=NEW:KIND[:SIZE]. With more than one ":", the last field is SIZE and the one before
@@ -206,6 +220,11 @@ QString parseOptions(const QStringList &args, Options &options)
             if (arg == u"--multiline") options.csv.multiLineCells = true;
             if (arg == u"--csv-ansi") options.csv.encoding = zem::TextEncoding::Ansi;
             options.csvOptions = true;
+        } else if (arg == u"--where") {
+            if (i + 1 >= args.size()) return QStringLiteral("--where needs a condition");
+            options.where << args[++i];
+        } else if (arg == u"--any" || arg == u"--match-case") {
+            (arg == u"--any" ? options.anyOf : options.matchCase) = true;
         } else if (arg == u"--column") {
             if (i + 1 >= args.size()) return QStringLiteral("--column needs a value");
             const auto row = parseColumnArgument(args[++i]);
@@ -340,8 +359,23 @@ int runExport(const Options &options)
 {
     zem::MemTable table;
     if (const auto rejected = readInput(options, table)) return *rejected;
-    if (options.csv.encoding == zem::TextEncoding::Ansi) warnAnsiLoss(table, options.csv.firstRowHeaders);
-    zem::CsvFileWriter(options.files[1], table, options.csv);
+    zem::CsvWriteSettings settings = options.csv;
+    if (!options.where.isEmpty()) {
+        zem::FilterSpec spec;
+        spec.anyOf = options.anyOf;
+        spec.matchCase = options.matchCase;
+        try {
+            for (const QString &condition : options.where) spec.conditions.push_back(zem::parseFilterCondition(condition, table));
+            const zem::RecordFilter filter(table, spec);
+            table.ShowOnly(filter.select(table));
+        } catch (const zem::ZemError &error) {
+            printErr(QStringLiteral("zemtool: --where: %1\n").arg(error.message()));
+            return kUsage;
+        }
+        settings.shownOnly = true;
+    }
+    if (settings.encoding == zem::TextEncoding::Ansi) warnAnsiLoss(table, settings.firstRowHeaders);
+    zem::CsvFileWriter(options.files[1], table, settings);
     return kOk;
 }
 
@@ -366,6 +400,8 @@ int main(int argc, char *argv[])
     if (command == u"stats") return zem::tool::runStats(args);
     Options options;
     if (const QString problem = parseOptions(args, options); !problem.isEmpty()) return usage(problem);
+    if (command != u"export" && (!options.where.isEmpty() || options.anyOf || options.matchCase))
+        return usage(QStringLiteral("--where, --any and --match-case belong to export"));
     try {
         if (command == u"info") {
             if (options.files.size() != 1 || options.outEncoding || options.csvOptions)

@@ -59,6 +59,8 @@ TfmCSVExport::TfmCSVExport(QWidget *parent) : QDialog(parent)
     rbUnicode = new QRadioButton(QStringLiteral("Unicode"), this);
     rbUnicode->setObjectName(QStringLiteral("rbUnicode"));
     rbUnicode->setGeometry(224, 186, 100, 21);
+    cbFilteredOnly = checkBox(this, "cbFilteredOnly", "Only the records the filter shows", 210);
+    cbFilteredOnly->hide();
     auto *coding = new QButtonGroup(this);
     coding->addButton(rbAnsi);
     coding->addButton(rbUnicode);
@@ -99,7 +101,15 @@ CsvWriteSettings TfmCSVExport::Settings() const
     settings.quoteEmptyCells = QuoteEmptyCells;
     settings.multiLineCells = MultiLineCells;
     settings.encoding = rbUnicode->isChecked() ? TextEncoding::Utf8 : TextEncoding::Ansi;
+    settings.shownOnly = !cbFilteredOnly->isHidden() && cbFilteredOnly->isChecked();
     return settings;
+}
+
+void TfmCSVExport::setFilterActive(bool active)
+{
+    if (active == !cbFilteredOnly->isHidden()) return;
+    cbFilteredOnly->setChecked(false);
+    cbFilteredOnly->setVisible(active);
 }
 
 void TfmCSVExport::cbWithColumnsClick() { FirstRowHeaders = cbWithColumns->isChecked(); }

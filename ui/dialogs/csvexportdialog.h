@@ -38,6 +38,7 @@ public:
     QCheckBox *cbAlwaysQuotes;
     QCheckBox *cbQuoteEmptyCells;
     QCheckBox *cbMultiLine;
+    QCheckBox *cbFilteredOnly;
     QLabel *lCoding;
     QRadioButton *rbAnsi;
     QRadioButton *rbUnicode;
@@ -52,6 +53,9 @@ public:
     void cbMultiLineClick();
 
     void accept() override;
+    // The choice of writing only the records a filter shows is there while one is active;
+    // it is off again whenever it comes back.
+    void setFilterActive(bool active);
 };
 
 } // namespace zem

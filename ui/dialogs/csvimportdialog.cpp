@@ -5,6 +5,7 @@
 
 #include "dialogwidgets.h"
 #include "fixedwidthruler.h"
+#include "screenfit.h"
 #include "textpool.h"
 
 #include <QButtonGroup>
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <tuple>
 
 namespace zem {
@@ -98,6 +100,7 @@ TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDial
     cbDetectKinds->setObjectName(QStringLiteral("cbDetectKinds"));
     cbDetectKinds->setGeometry(140, 480, 340, 22);
     cancel->setText(QStringLiteral("Cancel"));
+    fitDialogToScreen(*this, sgPreview, 100);
 
     // A file with a byte-order mark says its encoding; one without may be either.
     hasMark_ = bytes_.startsWith("\xEF\xBB\xBF") || bytes_.startsWith("\xFF\xFE") || bytes_.startsWith("\xFE\xFF");
@@ -169,7 +172,14 @@ void TfmCSVImport::UpdatePreview()
     for (QWidget *w : std::initializer_list<QWidget *>{rbSemicolon, rbHyphen, rbComma, rbUnderscore, rbAutomatic, rbCustom, edCustom})
         w->setEnabled(!fixed);
     Ruler->setVisible(fixed);
-    sgPreview->setGeometry(16, fixed ? 278 : 122, 588, fixed ? 184 : 340);
+    // The ruler and the preview share the room down to the preview's bottom, which is
+    // higher when the dialog had to fit a small screen.
+    const int top = 122;
+    const int bottom = sgPreview->y() + sgPreview->height();
+    const int rulerHeight = std::min(150, (bottom - top - 6) / 2);
+    Ruler->setGeometry(16, top, 588, rulerHeight);
+    const int previewTop = fixed ? top + rulerHeight + 6 : top;
+    sgPreview->setGeometry(16, previewTop, 588, bottom - previewTop);
     QString why;
     if (!fixed && settings.automatic) chooseCsvDelimiter(text_.utf8, &why);
     // What the decoding met that the encoding does not allow is told here, first place only.

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace zem {
 
 void setUpFixedDialog(QDialog &dialog, const char *objectName, QSize size, const char *fontFamily)
@@ -78,6 +80,29 @@ QTableWidget *addColumnGrid(QWidget *parent, int columns, const QRect &geometry)
     CtrlTabLeaves::install(grid);
     grid->installEventFilter(new TypingReplaces(grid));
     return grid;
+}
+
+void fitColumns(QTableWidget *grid, const std::vector<int> &needed)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    const int columns = grid->columnCount();
+    std::vector<int> widths(static_cast<std::size_t>(columns));
+    std::vector<int> need(widths.size());
+    int total = 0;
+    for (int column = 0; column < columns; ++column) {
+        const auto i = static_cast<std::size_t>(column);
+        need[i] = std::max(header->sectionSizeHint(column), i < needed.size() ? needed[i] : 0);
+        widths[i] = std::max(grid->columnWidth(column), need[i]);
+        total += widths[i];
+    }
+    const int room = grid->width() - 2 * grid->frameWidth();
+    for (int column = columns - 1; column >= 0 && total > room; --column) {
+        const auto i = static_cast<std::size_t>(column);
+        const int give = std::min(total - room, widths[i] - need[i]);
+        widths[i] -= give;
+        total -= give;
+    }
+    for (int column = 0; column < columns; ++column) grid->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
 }
 
 OkCancelButtons addOkCancelButtons(QDialog &dialog, QWidget *parent, const char *okName, const QRect &okRect,

@@ -4,6 +4,7 @@
 #include <QSize>
 
 #include <utility>
+#include <vector>
 
 class QDialog;
 class QPushButton;
@@ -18,6 +19,11 @@ void setUpFixedDialog(QDialog &dialog, const char *objectName, QSize size, const
 // The column list of the two column dialogs: a grid of texts without row numbers, rows 18
 // pixels high, columns that can be widened, Tab moving between cells.
 QTableWidget *addColumnGrid(QWidget *parent, int columns, const QRect &geometry);
+
+// Widens each column to its heading and to what must show in it (needed, by column; 0 for
+// nothing more), taking the room from columns wider than they need while the grid has no
+// more to give, so no heading or list is cut off.
+void fitColumns(QTableWidget *grid, const std::vector<int> &needed = {});
 
 using OkCancelButtons = std::pair<QPushButton *, QPushButton *>; // OK, Cancel
 

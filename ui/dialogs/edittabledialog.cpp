@@ -1,6 +1,7 @@
 #include "edittabledialog.h"
 
 #include "dialogwidgets.h"
+#include "screenfit.h"
 #include "gridrows.h"
 #include "kindsizeboxes.h"
 #include "memtable.h"
@@ -66,6 +67,8 @@ TfmEditTable::TfmEditTable(QWidget *parent) : QDialog(parent)
         sgFieldsSelectCell(column, row + 1);
     });
 
+    whenShown(*this, [this] { fitColumns(sgFields, {0, 0, cbTypes->sizeHint().width(), cbSize->sizeHint().width()}); });
+    fitDialogToScreen(*this, sgFields, 100);
     FormCreate();
 }
 

@@ -1,6 +1,7 @@
 #include "newtabledialog.h"
 
 #include "dialogwidgets.h"
+#include "screenfit.h"
 #include "kindsizeboxes.h"
 
 #include "updown.h"
@@ -66,6 +67,10 @@ TfmNewTable::TfmNewTable(QWidget *parent) : QDialog(parent)
             [this](int row, int column, int, int) { if (row >= 0 && column >= 0) sgFieldsSelectCell(column, row + 1); });
     leFieldCount->installEventFilter(this);
 
+    // Headings and the kind list lying over its cell show whole, in whatever language
+    // their texts were given.
+    whenShown(*this, [this] { fitColumns(sgFields, {0, cbTypes->sizeHint().width(), cbSize->sizeHint().width()}); });
+    fitDialogToScreen(*this, sgFields, 100);
     FormCreate();
 }
 

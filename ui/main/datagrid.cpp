@@ -5,6 +5,7 @@
 #include "focusleave.h"
 #include "headerarrowstyle.h"
 #include "gridcommands.h"
+#include "gridfilter.h"
 #include "griddelegate.h"
 #include "gridkeys.h"
 #include "memtable.h"
@@ -50,6 +51,8 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), delegate_(new GridDele
         if (prompter_) prompter_->message(this, Prompter::Icon::Information, applicationTitle(), message, QMessageBox::Ok);
     });
     connect(commands_, &GridCommands::errorRaised, this, &DataGrid::errorRaised);
+    filter_ = new GridFilter(this);
+    connect(filter_, &GridFilter::errorRaised, this, &DataGrid::errorRaised);
     CtrlTabLeaves::install(this);
     auto *arrows = new HeaderArrowStyle(QApplication::style()->name());
     arrows->setParent(horizontalHeader());
@@ -78,6 +81,9 @@ void DataGrid::SetDataSource(DataSource *source)
         connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::followTable);
         connect(model_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::followTable);
         connect(model_, &QAbstractItemModel::rowsMoved, this, &DataGrid::followTable);
+        for (auto signal : {&DataSource::dataSetChanged, &DataSource::fieldsChanged, &DataSource::filterChanged, &DataSource::recordsReset})
+            connect(source, signal, filter_, &GridFilter::follow);
+        for (auto signal : {&DataSource::recordInserted, &DataSource::recordRemoved}) connect(source, signal, filter_, &GridFilter::follow);
     }
     setModel(model_);
     if (old) {
@@ -85,6 +91,7 @@ void DataGrid::SetDataSource(DataSource *source)
         delete old;
     }
     followTable();
+    filter_->follow();
 }
 
 void DataGrid::setEllipsis(const Field *field, bool on)
@@ -143,6 +150,9 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 {
     MemTable *t = table();
     const QModelIndex current = currentIndex();
+    // Ctrl+Home and Ctrl+End go to the first and the last record, in the same column.
+    if (t && t->Active() && current.isValid() && (action == MoveHome || action == MoveEnd) && modifiers.testFlag(Qt::ControlModifier))
+        return model_->index(action == MoveHome ? 0 : model_->rowCount() - 1, current.column());
     if (!t || !t->Active() || !current.isValid() || (action != MoveNext && action != MovePrevious))
         return QTableView::moveCursor(action, modifiers);
     const int lastColumn = model_->columnCount() - 1;

@@ -12,6 +12,7 @@ namespace zem {
 class DataSource;
 class Field;
 class GridCommands;
+class GridFilter;
 class GridDelegate;
 class MemTable;
 class Prompter;
@@ -45,6 +46,8 @@ public:
 
     // Undo, copy and paste, find and the context menu.
     GridCommands *commands() const { return commands_; }
+    // The filter, its bar and "Go to record".
+    GridFilter *filter() const { return filter_; }
 
     // Deletes the current record after the question (a record being inserted is dropped);
     // with several records selected, all of them after one question, as one undo step.
@@ -91,6 +94,7 @@ private:
     TableModel *model_ = nullptr;
     GridDelegate *delegate_;
     GridCommands *commands_;
+    GridFilter *filter_;
     Prompter *prompter_ = nullptr;
     bool following_ = false;
     bool movingSection_ = false;

@@ -3,6 +3,9 @@
 #include "commandguard.h"
 #include "datagrid.h"
 #include "statisticspanel.h"
+#include "gridfilter.h"
+#include "filterbar.h"
+#include "recordposition.h"
 #include "datamodule.h"
 #include "dbnavigator.h"
 #include "gridcommands.h"
@@ -264,7 +267,11 @@ void TMainForm::buildRecordArea()
     Panel7->setFixedHeight(40);
     auto *strip = new QHBoxLayout(Panel7);
     strip->setContentsMargins(0, 0, 0, 0);
-    strip->addStretch(1);
+    // Where the current record stands, between the navigator and the sort strip.
+    strip->addSpacing(17 + 232 + 10);
+    lRecordPosition = new RecordPosition(Panel7);
+    lRecordPosition->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    strip->addWidget(lRecordPosition, 1);
     DBNTable = new DBNavigator(Panel7);
     DBNTable->setObjectName(QStringLiteral("DBNTable"));
     DBNTable->setGeometry(17, 8, 232, 24);
@@ -332,6 +339,8 @@ void TMainForm::buildRecordArea()
     middle->addWidget(statisticsPanel);
     middle->addWidget(Panel5);
     setUpStatistics();
+    // The filter bar, over the grid while it is open.
+    area->addWidget(dbgZEM->filter()->bar());
     area->addLayout(middle, 1);
     QFrame *Panel6 = panel(Panel2, "Panel6", false);
     Panel6->setFixedHeight(20);
@@ -342,10 +351,12 @@ void TMainForm::ConnectDataModule(Tdm1 *dm)
 {
     dm_ = dm;
     DBNTable->SetDataSource(dm->dsZEM);
+    lRecordPosition->SetDataSource(dm->dsZEM);
     document_ = new TableDocument(*dm, this);
     connect(document_, &TableDocument::tableAboutToBeReplaced, this, &TMainForm::giveUpShownTable);
     connect(document_, &TableDocument::tableReplaced, this, &TMainForm::BindTable);
     connect(document_, &TableDocument::tableReplaced, statisticsPanel, &StatisticsPanel::refresh);
+    for (MemTable *table : {dm->cdsZEM1, dm->cdsZEM2}) connect(table, &MemTable::filterChanged, this, &TMainForm::showStatisticsFilter);
     connect(&document_->history(), &RecordHistory::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
     dbgZEM->commands()->setHistory(&document_->history());
 }

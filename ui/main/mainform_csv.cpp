@@ -26,6 +26,7 @@ void TMainForm::actCSVExportExecute()
 {
     MemTable *table = dm_->dsZEM->DataSet();
     if (!table || !table->Active() || dbgZEM->FieldCount() == 0) return; // nothing shown, nothing to export
+    csvExportDialog_->setFilterActive(table->Filtered());
     if (prompter_->execDialog(*csvExportDialog_) != QDialog::Accepted) return;
     // The dialog is reused and proposes the name last chosen in it.
     const QString fileName = prompter_->runFileDialog(*sdCSVExport);

@@ -7,7 +7,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 #include <vector>
 
@@ -26,6 +31,23 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box is as wide as its text and buttons; a short text under a long title leaves the
+// window manager too little room for the title ("File is empty" showed its title cut
+// off). A spacer as wide as the title in a bold face, with room for the title bar's
+// buttons, keeps it whole.
+void makeRoomForTitle(QMessageBox &box)
+{
+    auto *layout = qobject_cast<QGridLayout *>(box.layout());
+    if (!layout) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    const int titleBarButtons = 3 * box.style()->pixelMetric(QStyle::PM_TitleBarButtonSize) + 48;
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + titleBarButtons;
+    layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), layout->rowCount(), 0, 1,
+                    layout->columnCount());
+}
+
 } // namespace
 
 int QtPrompter::choose(QWidget *parent, Icon icon, const QString &title, const QString &text, const QString &details,
@@ -41,6 +63,7 @@ int QtPrompter::choose(QWidget *parent, Icon icon, const QString &title, const Q
         if (i == defaultChoice) box.setDefaultButton(static_cast<QPushButton *>(buttons.back()));
     }
     if (!buttons.empty()) box.setEscapeButton(buttons.back());
+    makeRoomForTitle(box);
     box.exec();
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
@@ -53,6 +76,7 @@ QMessageBox::StandardButton QtPrompter::message(QWidget *parent, Icon icon, cons
     QMessageBox box(boxIcon(icon), title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText); // names, cells and file texts are shown as they are, never as markup
     if (!details.isEmpty()) box.setDetailedText(details);
+    makeRoomForTitle(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

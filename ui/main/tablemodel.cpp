@@ -4,7 +4,12 @@
 #include "datasource.h"
 #include "fieldtext.h"
 #include "memtable.h"
+#include "recordfilter.h"
 #include "zemerror.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -53,6 +58,47 @@ TableModel::TableModel(DataSource *source, QObject *parent) : QAbstractTableMode
         emit headerDataChanged(Qt::Vertical, position, position);
     });
     connect(source, &DataSource::stateChanged, this, &TableModel::updateCurrentHeader);
+}
+
+namespace {
+
+// A funnel, the mark of a filtered column's title.
+QIcon funnelIcon()
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath funnel;
+    funnel.moveTo(0.5, 1);
+    funnel.lineTo(11.5, 1);
+    funnel.lineTo(7, 6.5);
+    funnel.lineTo(7, 11);
+    funnel.lineTo(5, 10);
+    funnel.lineTo(5, 6.5);
+    funnel.closeSubpath();
+    painter.fillPath(funnel, QColor(0x20, 0x60, 0xC0));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+void TableModel::setFilter(std::shared_ptr<const RecordFilter> filter)
+{
+    filter_ = std::move(filter);
+    if (filterMark_.isNull()) filterMark_ = funnelIcon();
+    if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+bool TableModel::failsFilter(int row) const
+{
+    if (!filter_ || !shows() || !table()->Filtered() || row < 0 || row >= rowCount()) return false;
+    try {
+        const RowRef ref = table()->rowAt(row);
+        return !ref.buffer && !filter_->matches(ref.slot);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void TableModel::beginChange() { ++changing_; }
@@ -167,10 +213,18 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 {
     if (!shows()) return {};
     if (orientation == Qt::Horizontal) {
-        if (role == Qt::DisplayRole && section >= 0 && section < table()->FieldCount()) return table()->Fields(section).FieldName();
+        if (section < 0 || section >= table()->FieldCount()) return {};
+        if (role == Qt::DisplayRole) return table()->Fields(section).FieldName();
+        if (role == Qt::DecorationRole && filter_ && table()->Filtered()) {
+            const std::vector<const Field *> filtered = filter_->fields();
+            if (std::find(filtered.begin(), filtered.end(), &table()->Fields(section)) != filtered.end()) return filterMark_;
+        }
         return {};
     }
-    if (role != Qt::DisplayRole || section != table()->RecNo()) return {};
+    if (role == Qt::ToolTipRole && failsFilter(section))
+        return QStringLiteral("Edited: no longer passes the filter. It stays shown until the filter is applied again.");
+    if (role != Qt::DisplayRole) return {};
+    if (section != table()->RecNo()) return failsFilter(section) ? QVariant(QStringLiteral("≠")) : QVariant();
     // The record indicator of data grids: current, edited, inserted.
     switch (table()->State()) {
     case DataSetState::dsEdit: return QStringLiteral("I");

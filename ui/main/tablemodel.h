@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QSet>
+
+#include <memory>
 
 namespace zem {
 
 class DataSource;
 class Field;
 class MemTable;
+class RecordFilter;
 
 // The grid's view of the table behind the data source: one row per record (plus the one
 // being inserted), one column per field in field order. Cells read through the fields'
@@ -42,6 +46,10 @@ public:
     // True between the begin and the end of a structural change.
     bool changing() const { return changing_ > 0; }
 
+    // The filter the view shows: its columns' titles carry a mark, and so do records that
+    // no longer pass it since they were edited.
+    void setFilter(std::shared_ptr<const RecordFilter> filter);
+
     void setEllipsis(const Field *field, bool on);
     bool hasEllipsis(int column) const;
 
@@ -56,7 +64,12 @@ private:
     void updateCurrentHeader();
 
     DataSource *source_;
+    // Whether a shown record fails the filter (edited since it was applied).
+    bool failsFilter(int row) const;
+
     QSet<const Field *> ellipsisFields_;
+    std::shared_ptr<const RecordFilter> filter_;
+    QIcon filterMark_;
     int changing_ = 0;        // structural changes between their begin and end
     int movedFrom_ = -1; // the rows a record's move shifts, from its announcement to its end
     int movedTo_ = -1;

@@ -1,0 +1,112 @@
+#include "textmatch.h"
+
+#include "bytescan.h"
+#include "utf8.h"
+
+namespace zem {
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isAscii(std::string_view text)
+{
+    return bytescan::findNonAscii(reinterpret_cast<const unsigned char *>(text.data()), 0, text.size()) == text.size();
+}
+
+bool equalsLower(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (lowerAscii(text[i]) != lower[i]) return false;
+    return true;
+}
+
+bool containsLower(std::string_view text, std::string_view lower)
+{
+    if (lower.empty()) return true;
+    if (lower.size() > text.size()) return false;
+    const char first = lower.front();
+    const std::size_t last = text.size() - lower.size();
+    for (std::size_t i = 0; i <= last; ++i)
+        if (lowerAscii(text[i]) == first && equalsLower(text.substr(i, lower.size()), lower)) return true;
+    return false;
+}
+
+// The UTF-8 of the two characters beyond ASCII that fold into ASCII letters.
+constexpr std::string_view kLongS = "\xC5\xBF";
+constexpr std::string_view kKelvin = "\xE2\x84\xAA";
+
+bool holdsSpecialFolds(std::string_view text)
+{
+    return text.find(kLongS) != std::string_view::npos || text.find(kKelvin) != std::string_view::npos;
+}
+
+} // namespace
+
+TextMatch::TextMatch(const QString &wanted, Mode mode, bool matchCase)
+    : mode_(mode), matchCase_(matchCase), wanted_(wanted.toStdString()), foldedWanted_(wanted.toCaseFolded())
+{
+    const QByteArray folded = foldedWanted_.toUtf8();
+    foldedAsciiWanted_.assign(folded.constData(), static_cast<std::size_t>(folded.size()));
+    foldedAscii_ = isAscii(foldedAsciiWanted_);
+    needsSpecialFolds_ = foldedAsciiWanted_.find_first_of("ks") != std::string::npos;
+    if (!foldedAscii_) {
+        // Its longest ASCII part, which a cell must hold to hold the wanted text.
+        for (std::size_t i = 0; i < foldedAsciiWanted_.size();) {
+            std::size_t j = i;
+            while (j < foldedAsciiWanted_.size() && static_cast<unsigned char>(foldedAsciiWanted_[j]) < 0x80) ++j;
+            if (j - i > asciiPart_.size()) asciiPart_ = foldedAsciiWanted_.substr(i, j - i);
+            i = j + 1;
+        }
+        asciiPartNeedsSpecialFolds_ = asciiPart_.find_first_of("ks") != std::string::npos;
+    }
+}
+
+bool TextMatch::compareAscii(std::string_view utf8) const
+{
+    const std::string_view wanted = matchCase_ ? std::string_view(wanted_) : std::string_view(foldedAsciiWanted_);
+    const auto same = [&](std::string_view part) { return matchCase_ ? part == wanted : equalsLower(part, wanted); };
+    if (mode_ != Mode::Contains && utf8.size() < wanted.size()) return false;
+    switch (mode_) {
+    case Mode::Equals: return same(utf8);
+    case Mode::StartsWith: return same(utf8.substr(0, wanted.size()));
+    case Mode::EndsWith: return same(utf8.substr(utf8.size() - wanted.size()));
+    case Mode::Contains: break;
+    }
+    return matchCase_ ? utf8.find(wanted) != std::string_view::npos : containsLower(utf8, wanted);
+}
+
+bool TextMatch::compareFolded(const QString &folded) const
+{
+    switch (mode_) {
+    case Mode::Equals: return folded == foldedWanted_;
+    case Mode::StartsWith: return folded.startsWith(foldedWanted_);
+    case Mode::EndsWith: return folded.endsWith(foldedWanted_);
+    case Mode::Contains: break;
+    }
+    return folded.contains(foldedWanted_);
+}
+
+bool TextMatch::matches(std::string_view utf8) const
+{
+    // Byte-wise: a UTF-8 text holds another exactly where its bytes do, at character bounds.
+    if (matchCase_) return compareAscii(utf8);
+    if (foldedAscii_ && !(needsSpecialFolds_ && holdsSpecialFolds(utf8))) return compareAscii(utf8);
+    // Case folding keeps ASCII text ASCII: it cannot hold a folded text beyond ASCII.
+    if (!foldedAscii_ && isAscii(utf8)) return false;
+    // Only ASCII letters (and the two special folds) fold into ASCII, so a cell without the
+    // wanted text's ASCII part, case-blind, is ruled out without folding it.
+    if (asciiPart_.size() > 1 && !(asciiPartNeedsSpecialFolds_ && holdsSpecialFolds(utf8)) && !containsLower(utf8, asciiPart_))
+        return false;
+    return compareFolded(utf8::toQString(utf8).toCaseFolded());
+}
+
+bool TextMatch::mayOccurIn(std::string_view bytes) const
+{
+    if (matchCase_) return bytes.find(wanted_) != std::string_view::npos;
+    if (!foldedAscii_ || (needsSpecialFolds_ && holdsSpecialFolds(bytes))) return true;
+    return containsLower(bytes, foldedAsciiWanted_);
+}
+
+} // namespace zem
