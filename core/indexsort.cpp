@@ -335,4 +335,6 @@ int compareTexts(std::string_view a, std::string_view b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+QCollator textCollator() { return QCollator(collationLocale()); }
+
 } // namespace zem

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCollator>
+
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -30,5 +32,9 @@ int compareSlots(const Field &field, const TextPool &pool, std::uint32_t a, std:
 
 // Three-way comparison of two UTF-8 texts in the collation.
 int compareTexts(std::string_view a, std::string_view b);
+
+// A collator of that collation, for work that compares many texts on one thread (a
+// collator is not shared between threads).
+QCollator textCollator();
 
 } // namespace zem

@@ -41,6 +41,14 @@ private:
     QSet<QString> foldedNames_;
 };
 
+// A value to store into the cell of a view row and a column.
+struct CellWrite
+{
+    int row = 0;
+    int column = 0;
+    CellBuffer value;
+};
+
 struct IndexDef
 {
     QString name;
@@ -152,6 +160,10 @@ public:
     // last; write(i) sets the fields of the i-th as typing would. Views see one reset; the
     // cursor stays on the first row's record. Logged as one change set.
     void WriteRows(int firstRow, int count, const std::function<void(int)> &write);
+    // Stores values into cells of view rows (in row order) in one step, logged as one change
+    // set with only the changed fields; views see one reset, and the cursor stays on its
+    // record. A write naming a cell that is not shown is refused before anything changes.
+    void WriteCells(const std::vector<CellWrite> &writes);
 
 signals:
     // Each structural change is announced before it is made and told after it, so views

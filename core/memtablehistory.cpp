@@ -174,13 +174,17 @@ void MemTable::applyDirect(const RecordChange &change, bool undo, const std::vec
         touched = position < own_.size() ? own_[position] : (own_.empty() ? 0 : own_.back());
         return;
     }
-    if (step.action == ReplayStep::InsertRecord) {
-        clearBuffers();
-        touched = newSlot();
-    } else {
+    if (step.action == ReplayStep::WriteRecord) {
+        // An edit names only the fields it changed, and only those are stored again: a
+        // replacement in one column of a million records copies no other text.
         touched = own_[position];
-        for (auto &field : fields_) field->loadBuffer(touched); // an edit names only the fields it changed
+        setBuffers(*step.values, byOrdinal);
+        for (const FieldValue &v : *step.values) byOrdinal[static_cast<std::size_t>(v.ordinal)]->storeBuffer(touched, pool_);
+        clearBuffers();
+        return;
     }
+    clearBuffers();
+    touched = newSlot();
     setBuffers(*step.values, byOrdinal);
     storeBuffers(touched);
     if (step.action == ReplayStep::InsertRecord) own_.insert(own_.begin() + change.ownPosition, touched);
@@ -244,6 +248,63 @@ void MemTable::WriteRows(int firstRow, int count, const std::function<void(int)>
             cursor_ = haveFirst ? positionOf(firstSlot) : std::min(firstRow, RecordCount() - 1);
             bof_ = eof_ = false;
         }
+    });
+    if (pool_.wantsCompaction()) compactPool();
+    emit currentChanged();
+    changes.shrinkToFit();
+    if (changeLog_ && !changes.empty()) changeLog_(std::move(changes));
+    if (failure) std::rethrow_exception(failure);
+}
+
+void MemTable::WriteCells(const std::vector<CellWrite> &writes)
+{
+    checkActive();
+    CheckBrowseMode();
+    const int rows = ViewRowCount();
+    int lastRow = -1;
+    for (const CellWrite &w : writes) {
+        if (w.row < lastRow || w.row >= rows || w.column < 0 || w.column >= FieldCount())
+            throw ZemError(QStringLiteral("The cells to write do not fit the table"));
+        lastRow = w.row;
+    }
+    if (writes.empty()) return;
+    // The log names records by their place in the own order.
+    std::vector<std::uint32_t> ownRank(slotCount_);
+    for (std::size_t i = 0; i < own_.size(); ++i) ownRank[own_[i]] = static_cast<std::uint32_t>(i);
+    const bool hadCurrent = cursor_ >= 0 && cursor_ < RecordCount();
+    const std::uint32_t current = hadCurrent ? slotAt(cursor_) : 0;
+    const std::vector<FieldType> kinds = kindsByOrdinal();
+    const int sortField = activeIndex_ >= 0 ? FieldByName(indexDefs_[static_cast<std::size_t>(activeIndex_)].fieldName).Index() : -1;
+    bool sortFieldWritten = false;
+    RecordChangeSet changes;
+    std::exception_ptr failure;
+    resetRecords([&] {
+        std::vector<FieldValue> before, after;
+        try {
+            for (std::size_t i = 0; i < writes.size();) {
+                const int row = writes[i].row;
+                const std::uint32_t slot = slotAt(row);
+                before.clear();
+                after.clear();
+                for (; i < writes.size() && writes[i].row == row; ++i) {
+                    Field &field = *fields_[static_cast<std::size_t>(writes[i].column)];
+                    CellBuffer old = field.valueAt(slot);
+                    if (old == writes[i].value) continue;
+                    field.buffer_ = writes[i].value;
+                    field.storeBuffer(slot, pool_);
+                    sortFieldWritten = sortFieldWritten || field.index_ == sortField;
+                    before.push_back({field.ordinal_, std::move(old)});
+                    after.push_back({field.ordinal_, writes[i].value});
+                }
+                if (!before.empty()) changes.addEditedFields(static_cast<int>(ownRank[slot]), before, after, kinds);
+            }
+        } catch (...) {
+            // What was written stays, and is logged, so it can be taken back.
+            failure = std::current_exception();
+        }
+        clearBuffers();
+        if (sortFieldWritten) rebuildActiveOrder();
+        if (hadCurrent) cursor_ = std::min(positionOf(current), RecordCount() - 1);
     });
     if (pool_.wantsCompaction()) compactPool();
     emit currentChanged();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -45,5 +46,36 @@ void parallelForThrowing(std::size_t count, Work &&work)
     for (const std::exception_ptr &failure : failures)
         if (failure) std::rethrow_exception(failure);
 }
+
+// The progress of a job that runs on both cores: each thread adds what it did, and the
+// thread that made this object passes it on to report(done, total), which may throw to
+// end the job. Once it threw, stopped() tells the other thread to leave off; the
+// exception travels out through parallelForThrowing.
+class SharedProgress
+{
+public:
+    SharedProgress(std::function<void(long long, long long)> report, long long total)
+        : report_(std::move(report)), total_(total), owner_(std::this_thread::get_id()) {}
+
+    void advance(long long done)
+    {
+        const long long now = done_.fetch_add(done, std::memory_order_relaxed) + done;
+        if (!report_ || std::this_thread::get_id() != owner_) return;
+        try {
+            report_(std::min(now, total_), total_);
+        } catch (...) {
+            stopped_.store(true, std::memory_order_relaxed);
+            throw;
+        }
+    }
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+private:
+    std::function<void(long long, long long)> report_;
+    long long total_;
+    std::thread::id owner_;
+    std::atomic<long long> done_{0};
+    std::atomic<bool> stopped_{false};
+};
 
 } // namespace zem

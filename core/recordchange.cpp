@@ -142,11 +142,27 @@ void RecordChangeSet::addEdited(int ownPosition, const RecordValues &before, con
     std::size_t changed = 0;
     for (std::size_t i = 0; i < n; ++i) changed += before[i] == after[i] ? 0u : 1u;
     addHeader(RecordChange::Kind::Edited, ownPosition, changed);
+    for (std::size_t i = 0; i < n; ++i)
+        if (before[i] != after[i]) addEditedValue(i, before[i], after[i], kinds[i]);
+}
+
+void RecordChangeSet::addEditedValue(std::size_t ordinal, const CellBuffer &before, const CellBuffer &after, FieldType kind)
+{
+    putCount(bytes_, ordinal);
+    putValue(bytes_, before, kind);
+    putValue(bytes_, after, kind);
+}
+
+void RecordChangeSet::addEditedFields(int ownPosition, const std::vector<FieldValue> &before, const std::vector<FieldValue> &after,
+                                      const std::vector<FieldType> &kinds)
+{
+    const std::size_t n = std::min(before.size(), after.size());
+    addHeader(RecordChange::Kind::Edited, ownPosition, n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (before[i] == after[i]) continue;
-        putCount(bytes_, i);
-        putValue(bytes_, before[i], kinds[i]);
-        putValue(bytes_, after[i], kinds[i]);
+        const auto ordinal = static_cast<std::size_t>(before[i].ordinal);
+        if (ordinal >= kinds.size() || after[i].ordinal != before[i].ordinal)
+            throw ZemError(QStringLiteral("The change does not fit the table's fields"));
+        addEditedValue(ordinal, before[i].value, after[i].value, kinds[ordinal]);
     }
 }
 

@@ -45,6 +45,9 @@ class RecordChangeSet
 public:
     // kinds: each field's kind by creation order, as the values are.
     void addEdited(int ownPosition, const RecordValues &before, const RecordValues &after, const std::vector<FieldType> &kinds);
+    // An edit given as the changed fields only, in the same order in both lists.
+    void addEditedFields(int ownPosition, const std::vector<FieldValue> &before, const std::vector<FieldValue> &after,
+                         const std::vector<FieldType> &kinds);
     void addInserted(int ownPosition, const RecordValues &after, const std::vector<FieldType> &kinds);
     void addRemoved(int ownPosition, const RecordValues &before, const std::vector<FieldType> &kinds);
 
@@ -61,6 +64,7 @@ public:
 
 private:
     void addHeader(RecordChange::Kind kind, int ownPosition, std::size_t valueCount);
+    void addEditedValue(std::size_t ordinal, const CellBuffer &before, const CellBuffer &after, FieldType kind);
     void addRecord(RecordChange::Kind kind, int ownPosition, const RecordValues &values, const std::vector<FieldType> &kinds);
 
     std::string bytes_;

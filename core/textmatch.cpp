@@ -51,6 +51,15 @@ TextMatch::TextMatch(const QString &wanted, Mode mode, bool matchCase)
     foldedAsciiWanted_.assign(folded.constData(), static_cast<std::size_t>(folded.size()));
     foldedAscii_ = isAscii(foldedAsciiWanted_);
     needsSpecialFolds_ = foldedAsciiWanted_.find_first_of("ks") != std::string::npos;
+    if (!foldedAscii_) {
+        for (std::size_t i = 0; i < foldedAsciiWanted_.size();) {
+            std::size_t j = i;
+            while (j < foldedAsciiWanted_.size() && static_cast<unsigned char>(foldedAsciiWanted_[j]) < 0x80) ++j;
+            if (j - i > asciiPart_.size()) asciiPart_ = foldedAsciiWanted_.substr(i, j - i);
+            i = j + 1;
+        }
+        asciiPartNeedsSpecialFolds_ = asciiPart_.find_first_of("ks") != std::string::npos;
+    }
 }
 
 bool TextMatch::compareAscii(std::string_view utf8) const
@@ -85,6 +94,10 @@ bool TextMatch::matches(std::string_view utf8) const
     if (foldedAscii_ && !(needsSpecialFolds_ && holdsSpecialFolds(utf8))) return compareAscii(utf8);
     // Case folding keeps ASCII text ASCII: it cannot hold a folded text beyond ASCII.
     if (!foldedAscii_ && isAscii(utf8)) return false;
+    // Only ASCII letters (and the two special folds) fold into ASCII: a cell without the
+    // ASCII part, case-blind, is ruled out without folding it.
+    if (asciiPart_.size() > 1 && !(asciiPartNeedsSpecialFolds_ && holdsSpecialFolds(utf8)) && !containsLower(utf8, asciiPart_))
+        return false;
     return compareFolded(utf8::toQString(utf8).toCaseFolded());
 }
 

@@ -10,6 +10,7 @@
 #include "restructure.h"
 #include "restructureloss.h"
 #include "savefile.h"
+#include "statscommand.h"
 #include "tablefilereader.h"
 #include "tablefilewriter.h"
 #include "version.h"
@@ -85,6 +86,15 @@ const char *const kUsageText =
     "      names, or a table that would take more than a quarter of the available\n"
     "      memory or be mostly empty cells that a ragged file's short lines leave out\n"
     "      (unless --force; ZEM_MEMORY_LIMIT_MB caps what counts as available).\n"
+    "  zemtool stats FILE [--column NAME ...] [--encoding utf8|ansi]\n"
+    "      Reads the table file and prints the figures of each column (or of the NAMEd\n"
+    "      ones, a blank line between): one \"label: value\" line each (column, kind,\n"
+    "      records, nulls, empty texts, distinct values, smallest, largest; sum, mean,\n"
+    "      median and \"histogram: LOW to HIGH: COUNTS\" for numbers; shortest and\n"
+    "      longest length for texts; true and false for truth values), then \"most\n"
+    "      frequent:\" and up to 20 lines COUNT<tab>SHARE %<tab>VALUE. In values a\n"
+    "      backslash, tab, CR and LF are written \\\\, \\t, \\r and \\n. Exit 1 when a\n"
+    "      column is not there.\n"
     "  zemtool --version\n"
     "      Shows the version.\n"
     "  zemtool --help\n"
@@ -387,6 +397,7 @@ int main(int argc, char *argv[])
         std::fputs(kUsageText, stdout);
         return kOk;
     }
+    if (command == u"stats") return zem::tool::runStats(args);
     Options options;
     if (const QString problem = parseOptions(args, options); !problem.isEmpty()) return usage(problem);
     if (command != u"export" && (!options.where.isEmpty() || options.anyOf || options.matchCase))

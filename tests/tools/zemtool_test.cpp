@@ -284,3 +284,38 @@ TEST(Zemtool, ImportDetectsKindsAndExportWritesToAStream)
         EXPECT_TRUE(piped.out.contains("Ann")) << command;
     }
 }
+
+TEST(Zemtool, StatsPrintsThePanelsFigures)
+{
+    QTemporaryDir dir;
+    const QString file = write(dir, "s.zem",
+                               "new Array(\"T\",\"N\",\"B\",\"E\","
+                               "\"b\",1.5,true,null, \"a\",-0,false,null, \"b\",0,true,null, \"\",3,false,null,"
+                               " null,null,null,null, \"two\\nlines\t\",-1E20,null,null, 4);"); // a line break is CR LF
+    const ToolRun numbers = zemtool({"stats", file, "--column", "N"});
+    ASSERT_EQ(numbers.code, 0) << numbers.err.toStdString();
+    EXPECT_EQ(numbers.out.toStdString(), "column: N\nkind: Number\nrecords: 6\nnulls: 1\ndistinct values: 4\n"
+                                         "smallest: -1E20\nlargest: 3\nsum: -1E20\nmean: -2E19\nmedian: 0\n"
+                                         "histogram: -1E20 to 3: 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 4\n"
+                                         "most frequent:\n2\t40.0 %\t0\n1\t20.0 %\t-1E20\n1\t20.0 %\t1.5\n1\t20.0 %\t3\n");
+    const ToolRun texts = zemtool({"stats", file, "--column", "t", "--column", "B"});
+    ASSERT_EQ(texts.code, 0) << texts.err.toStdString();
+    EXPECT_EQ(texts.out.toStdString(), "column: T\nkind: String\nrecords: 6\nnulls: 1\nempty texts: 1\ndistinct values: 4\n"
+                                       "smallest: \nlargest: two\\r\\nlines\\t\nshortest: 0\nlongest: 11\n"
+                                       "most frequent:\n2\t40.0 %\tb\n1\t20.0 %\t\n1\t20.0 %\ta\n1\t20.0 %\ttwo\\r\\nlines\\t\n"
+                                       "\n"
+                                       "column: B\nkind: Boolean\nrecords: 6\nnulls: 2\ndistinct values: 2\nsmallest: false\n"
+                                       "largest: true\ntrue: 2\nfalse: 2\nmost frequent:\n2\t50.0 %\tfalse\n2\t50.0 %\ttrue\n");
+    const ToolRun all = zemtool({"stats", file});
+    EXPECT_EQ(all.code, 0);
+    EXPECT_EQ(all.out.count("column: "), 4);
+    EXPECT_TRUE(all.out.contains("column: E\nkind: String\nrecords: 6\nnulls: 6\nempty texts: 0\ndistinct values: 0\n"))
+        << all.out.toStdString();
+
+    const ToolRun missing = zemtool({"stats", file, "--column", "Nope"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.err.contains("no column 'Nope'"));
+    EXPECT_EQ(zemtool({"stats"}).code, 64);
+    EXPECT_EQ(zemtool({"stats", file, "--column"}).code, 64);
+    EXPECT_EQ(zemtool({"stats", file, "--rows", "3"}).code, 64);
+}

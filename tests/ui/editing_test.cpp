@@ -212,10 +212,10 @@ TEST_F(Editing, FindWrapsAndMatchesCase)
     QTest::keyClicks(bar.edFind, "B");
     QTest::keyClick(bar.edFind, Qt::Key_Return);
     EXPECT_EQ(grid().currentIndex(), grid().model()->index(2, 0));
-    EXPECT_EQ(bar.lFindNote->text(), "");
+    EXPECT_EQ(bar.lFindNote->text(), "1 of 1 match");
     QTest::keyClick(bar.edFind, Qt::Key_Return); // around the end: back to itself
     EXPECT_EQ(grid().currentIndex(), grid().model()->index(2, 0));
-    EXPECT_EQ(bar.lFindNote->text(), "Continued from the top");
+    EXPECT_EQ(bar.lFindNote->text(), "Continued from the top; 1 of 1 match");
     bar.cbMatchCase->setChecked(true);
     QTest::keyClick(bar.edFind, Qt::Key_Return);
     EXPECT_EQ(bar.lFindNote->text(), "Not found");

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +34,12 @@ FindBar::FindBar(QWidget *grid) : QFrame(grid)
     setObjectName(QStringLiteral("FindBar"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    auto *lines = new QVBoxLayout(this);
+    lines->setContentsMargins(4, 2, 4, 2);
+    lines->setSpacing(2);
+    auto *layout = new QHBoxLayout;
     layout->setSpacing(4);
+    lines->addLayout(layout);
     edFind = new QLineEdit(this);
     edFind->setObjectName(QStringLiteral("edFind"));
     edFind->setPlaceholderText(QStringLiteral("Find"));
@@ -45,24 +50,55 @@ FindBar::FindBar(QWidget *grid) : QFrame(grid)
     cbMatchCase->setObjectName(QStringLiteral("cbMatchCase"));
     cbWholeCell = new QCheckBox(QStringLiteral("Whole cell"), this);
     cbWholeCell->setObjectName(QStringLiteral("cbWholeCell"));
+    cbRegex = new QCheckBox(QStringLiteral("Regular expression"), this);
+    cbRegex->setObjectName(QStringLiteral("cbRegex"));
+    cbRegex->setToolTip(QStringLiteral("In the replacement \\1 stands for what the first group in parentheses matched"));
+    cbFindScope = new QComboBox(this);
+    cbFindScope->setObjectName(QStringLiteral("cbFindScope"));
+    cbFindScope->addItems({QStringLiteral("Whole table"), QStringLiteral("Selection"), QStringLiteral("This column")});
+    cbFindScope->setAccessibleName(QStringLiteral("Search in"));
     btFindPrevious = makeButton(this, "btFindPrevious", QStringLiteral("\u25B2"), QStringLiteral("Find previous (Shift+F3)"));
     btFindNext = makeButton(this, "btFindNext", QStringLiteral("\u25BC"), QStringLiteral("Find next (F3)"));
     btFindClose = makeButton(this, "btFindClose", QStringLiteral("\u2715"), QStringLiteral("Close (Esc)"));
     lFindNote = new QLabel(this);
     lFindNote->setTextFormat(Qt::PlainText); // it may quote the file's or the user's text
     lFindNote->setObjectName(QStringLiteral("lFindNote"));
-    for (QWidget *w : std::initializer_list<QWidget *>{edFind, btFindPrevious, btFindNext, cbMatchCase, cbWholeCell, lFindNote, btFindClose})
+    for (QWidget *w : std::initializer_list<QWidget *>{edFind, btFindPrevious, btFindNext, cbMatchCase, cbWholeCell, cbRegex, cbFindScope,
+                                                       lFindNote, btFindClose})
         layout->addWidget(w);
+    replaceLine_ = new QWidget(this);
+    auto *replaceLayout = new QHBoxLayout(replaceLine_);
+    replaceLayout->setContentsMargins(0, 0, 0, 0);
+    replaceLayout->setSpacing(4);
+    edReplace = new QLineEdit(replaceLine_);
+    edReplace->setObjectName(QStringLiteral("edReplace"));
+    edReplace->setPlaceholderText(QStringLiteral("Replace with"));
+    edReplace->setAccessibleName(QStringLiteral("Replace with"));
+    edReplace->setMinimumWidth(edFind->minimumWidth());
+    btReplace = makeButton(replaceLine_, "btReplace", QStringLiteral("Replace"), QStringLiteral("Replace this match and find the next"));
+    btReplaceAll = makeButton(replaceLine_, "btReplaceAll", QStringLiteral("Replace all"), QStringLiteral("Replace every match"));
+    for (QToolButton *b : {btReplace, btReplaceAll}) b->setAutoRaise(false);
+    replaceLayout->addWidget(edReplace);
+    replaceLayout->addWidget(btReplace);
+    replaceLayout->addWidget(btReplaceAll);
+    replaceLayout->addStretch();
+    lines->addWidget(replaceLine_);
+    replaceLine_->hide();
+    connect(btReplace, &QToolButton::clicked, this, &FindBar::replaceRequested);
+    connect(btReplaceAll, &QToolButton::clicked, this, &FindBar::replaceAllRequested);
     connect(btFindNext, &QToolButton::clicked, this, [this] { emit findRequested(true); });
     connect(btFindPrevious, &QToolButton::clicked, this, [this] { emit findRequested(false); });
     connect(btFindClose, &QToolButton::clicked, this, &FindBar::close);
     connect(edFind, &QLineEdit::textEdited, this, [this] { setNote({}); });
+    for (QCheckBox *box : {cbMatchCase, cbWholeCell, cbRegex}) connect(box, &QCheckBox::toggled, this, [this] { setNote({}); });
+    connect(cbFindScope, &QComboBox::currentIndexChanged, this, [this] { setNote({}); });
     grid->installEventFilter(this);
     hide();
 }
 
-void FindBar::open()
+void FindBar::open(bool replacing)
 {
+    replaceLine_->setVisible(replacing);
     show();
     raise();
     place();
@@ -83,6 +119,10 @@ void FindBar::close()
 QString FindBar::text() const { return edFind->text(); }
 bool FindBar::matchCase() const { return cbMatchCase->isChecked(); }
 bool FindBar::wholeCell() const { return cbWholeCell->isChecked(); }
+bool FindBar::regex() const { return cbRegex->isChecked(); }
+bool FindBar::replacing() const { return isVisible() && replaceLine_->isVisible(); }
+QString FindBar::replacement() const { return edReplace->text(); }
+FindBar::Scope FindBar::scope() const { return static_cast<Scope>(std::max(0, cbFindScope->currentIndex())); }
 
 void FindBar::setNote(const QString &note)
 {
@@ -112,7 +152,10 @@ void FindBar::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Escape: close(); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: emit findRequested(!(modifiers & Qt::ShiftModifier)); return;
+    case Qt::Key_Enter:
+        if (edReplace->hasFocus() && !(modifiers & Qt::ShiftModifier)) emit replaceRequested();
+        else emit findRequested(!(modifiers & Qt::ShiftModifier));
+        return;
     default: QFrame::keyPressEvent(event);
     }
 }

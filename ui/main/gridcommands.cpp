@@ -3,9 +3,9 @@
 #include "commandguard.h"
 #include "copiedcells.h"
 #include "datagrid.h"
-#include "cellsearch.h"
 #include "fieldtext.h"
 #include "findbar.h"
+#include "findreplace.h"
 #include "memtable.h"
 #include "pasteblock.h"
 #include "pastecost.h"
@@ -26,7 +26,8 @@
 
 namespace zem {
 
-GridCommands::GridCommands(DataGrid *grid) : QObject(grid), grid_(grid), findBar_(new FindBar(grid)), menu_(new QMenu(grid))
+GridCommands::GridCommands(DataGrid *grid)
+    : QObject(grid), grid_(grid), findBar_(new FindBar(grid)), findReplace_(new FindReplace(grid, findBar_)), menu_(new QMenu(grid))
 {
     menu_->setObjectName(QStringLiteral("GridMenu"));
     undoAction = makeAction("GridUndo", QStringLiteral("Undo"), QKeySequence::keyBindings(QKeySequence::Undo), &GridCommands::undo);
@@ -50,18 +51,25 @@ GridCommands::GridCommands(DataGrid *grid) : QObject(grid), grid_(grid), findBar
     findAction = makeAction("GridFind", QStringLiteral("Find..."), QKeySequence::keyBindings(QKeySequence::Find), &GridCommands::find);
     findNextAction = new QAction(QStringLiteral("Find next"), this);
     findPreviousAction = new QAction(QStringLiteral("Find previous"), this);
+    replaceAction = new QAction(QStringLiteral("Replace..."), this);
+    replaceAction->setObjectName(QStringLiteral("GridReplace"));
+    replaceAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     clearAction = new QAction(QStringLiteral("Clear"), this);
     findNextAction->setShortcut(QKeySequence(Qt::Key_F3));
     findPreviousAction->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     clearAction->setShortcut(QKeySequence(Qt::Key_Delete));
-    for (QAction *a : {findNextAction, findPreviousAction, clearAction}) {
+    for (QAction *a : {findNextAction, findPreviousAction, replaceAction, clearAction}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         grid_->addAction(a);
     }
     connect(findNextAction, &QAction::triggered, this, [this] { findAgain(true); });
     connect(findPreviousAction, &QAction::triggered, this, [this] { findAgain(false); });
     connect(clearAction, &QAction::triggered, this, &GridCommands::clearBlock);
+    connect(replaceAction, &QAction::triggered, this, &GridCommands::replace);
     connect(findBar_, &FindBar::findRequested, this, &GridCommands::findAgain);
+    connect(findBar_, &FindBar::replaceRequested, findReplace_, &FindReplace::replaceOne);
+    connect(findBar_, &FindBar::replaceAllRequested, findReplace_, &FindReplace::replaceAll);
+    connect(findReplace_, &FindReplace::errorRaised, this, &GridCommands::errorRaised);
     connect(findBar_, &FindBar::closed, grid_, [this] { grid_->setFocus(); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this, &GridCommands::showContextMenu);
@@ -291,24 +299,21 @@ void GridCommands::find()
     if (t && t->Active()) findBar_->open();
 }
 
+void GridCommands::replace()
+{
+    const MemTable *t = grid_->table();
+    if (t && t->Active()) findBar_->open(true);
+}
+
 void GridCommands::findAgain(bool forward)
 {
     MemTable *t = grid_->table();
     if (!t || !t->Active()) return;
-    if (findBar_->text().isEmpty()) { find(); return; }
-    if (!run([t] { t->CheckBrowseMode(); })) return;
-    const QModelIndex current = grid_->currentIndex();
-    const CellPosition from = current.isValid() ? CellPosition{current.row(), current.column()} : CellPosition{0, 0};
-    bool wrapped = false;
-    const auto found = CellSearch(findBar_->text(), findBar_->matchCase(), findBar_->wholeCell()).find(*t, from, forward, &wrapped);
-    if (!found) {
-        findBar_->setNote(QStringLiteral("Not found"));
+    if (findBar_->text().isEmpty()) {
+        findBar_->open(findBar_->replacing());
         return;
     }
-    findBar_->setNote(!wrapped ? QString()
-                      : forward ? QStringLiteral("Continued from the top")
-                                : QStringLiteral("Continued from the bottom"));
-    grid_->setCurrentIndex(grid_->model()->index(found->row, found->column));
+    findReplace_->findNext(forward);
 }
 
 void GridCommands::setHistory(RecordHistory *history)

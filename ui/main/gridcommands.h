@@ -14,6 +14,7 @@ namespace zem {
 
 class DataGrid;
 class FindBar;
+class FindReplace;
 class PasteBlock;
 class RecordHistory;
 
@@ -43,6 +44,7 @@ public:
     void setHistory(RecordHistory *history);
     RecordHistory *history() const { return history_; }
     FindBar *findBar() const { return findBar_; }
+    FindReplace *findReplace() const { return findReplace_; }
     QMenu *contextMenu() const { return menu_; }
 
     QAction *undoAction;
@@ -56,6 +58,7 @@ public:
     QAction *findAction;
     QAction *findNextAction;
     QAction *findPreviousAction;
+    QAction *replaceAction;
     QAction *clearAction;
 
     // The selected rectangle, or the current cell when nothing is selected.
@@ -71,6 +74,8 @@ public:
     void clearBlock();
     void nullBlock();
     void find();
+    // Opens the find bar with its replacement line.
+    void replace();
     void findAgain(bool forward);
     // Enables the menu's entries where they can act.
     void updateStates();
@@ -98,6 +103,7 @@ private:
     DataGrid *grid_;
     RecordHistory *history_ = nullptr;
     FindBar *findBar_;
+    FindReplace *findReplace_;
     QMenu *menu_;
 };
 

@@ -5,6 +5,7 @@
 #include "gridfilter.h"
 #include "filterbar.h"
 #include "recordposition.h"
+#include "statisticspanel.h"
 #include "datamodule.h"
 #include "dbnavigator.h"
 #include "gridcommands.h"
@@ -334,9 +335,12 @@ void TMainForm::buildRecordArea()
     sharePrompter();
     middle->addWidget(Panel4);
     middle->addWidget(dbgZEM, 1);
+    statisticsPanel = new StatisticsPanel(dbgZEM, Panel2);
+    middle->addWidget(statisticsPanel);
     middle->addWidget(Panel5);
     // The filter bar, over the grid while it is open.
     area->addWidget(dbgZEM->filter()->bar());
+    setUpStatistics();
     area->addLayout(middle, 1);
     QFrame *Panel6 = panel(Panel2, "Panel6", false);
     Panel6->setFixedHeight(20);
@@ -351,6 +355,7 @@ void TMainForm::ConnectDataModule(Tdm1 *dm)
     document_ = new TableDocument(*dm, this);
     connect(document_, &TableDocument::tableAboutToBeReplaced, this, &TMainForm::giveUpShownTable);
     connect(document_, &TableDocument::tableReplaced, this, &TMainForm::BindTable);
+    connect(document_, &TableDocument::tableReplaced, statisticsPanel, &StatisticsPanel::refresh);
     connect(&document_->history(), &RecordHistory::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
     dbgZEM->commands()->setHistory(&document_->history());
 }

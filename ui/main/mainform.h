@@ -31,10 +31,12 @@ class DBNavigator;
 class RecordPosition;
 class DataGrid;
 class Field;
+class HeaderMenu;
 class MemTable;
 class Prompter;
 struct RestructureRow;
 class RecordHistory;
+class StatisticsPanel;
 class TableDocument;
 class TfmCSVExport;
 class TfmEditTable;
@@ -87,6 +89,8 @@ public:
     QToolButton *sbDirDesc;
     QButtonGroup *DirGroup;
     DataGrid *dbgZEM;
+    StatisticsPanel *statisticsPanel; // "ColumnStatistics", beside the grid
+    HeaderMenu *headerMenu;
     QStatusBar *StatusLine;
     QFileDialog *OpenDialog;
     QFileDialog *SaveDialog;
@@ -200,6 +204,8 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildRecordArea();
+    // The column titles' context menu and the statistics panel it opens.
+    void setUpStatistics();
     QAction *makeAction(const char *name, const char *caption, const char *category, bool enabled,
                         void (TMainForm::*handler)());
     QToolButton *makeToolButton(QWidget *parent, const char *name, QAction *action, const QIcon &icon, const char *hint,
