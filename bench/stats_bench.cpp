@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -19,18 +20,31 @@ namespace {
 
 double ms(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
-// The median of the runs' times.
-template <typename Work> double timed(int runs, Work &&work)
+// The processor time of both threads together, in ms: on a busy machine the wall time
+// says more about the other processes than about the work.
+double cpuMs() { return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC; }
+
+struct Timing
 {
-    std::vector<double> times;
+    double wall = 0;
+    double cpu = 0;
+};
+
+// The medians of the runs' times.
+template <typename Work> Timing timed(int runs, Work &&work)
+{
+    std::vector<double> walls, cpus;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
+        const double cpu = cpuMs();
         t.start();
         work();
-        times.push_back(ms(t));
+        walls.push_back(ms(t));
+        cpus.push_back(cpuMs() - cpu);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
 }
 
 } // namespace
@@ -51,9 +65,9 @@ int main(int argc, char *argv[])
     std::printf("read %d records: %.1f ms\n", table.RecordCount(), ms(t));
     for (int c = 0; c < table.FieldCount(); ++c) {
         zem::ColumnStatistics stats;
-        const double time = timed(runs, [&] { stats = zem::computeColumnStatistics(table, c); });
-        std::printf("statistics of %-8s (%s, %lld distinct): %.1f ms\n", qPrintable(table.Fields(c).FieldName()),
-                    qPrintable(zem::kindText(stats.kind)), stats.distinct, time);
+        const Timing time = timed(runs, [&] { stats = zem::computeColumnStatistics(table, c); });
+        std::printf("statistics of %-8s (%s, %lld distinct): %.1f ms, processor %.1f ms\n", qPrintable(table.Fields(c).FieldName()),
+                    qPrintable(zem::kindText(stats.kind)), stats.distinct, time.wall, time.cpu);
     }
     const zem::Field *name = table.FindField(QStringLiteral("Name"));
     if (!name) return 0;
@@ -64,14 +78,15 @@ int main(int argc, char *argv[])
     t.restart();
     const zem::CellSearch::Count count = search.count(table, scope, {0, 0});
     std::printf("count: %lld matches, %.1f ms\n", count.total, ms(t));
+    double cpu = cpuMs();
     t.restart();
     const zem::ReplacePlan plan = zem::planReplacement(table, search, QString::fromUtf8("Café"), scope);
     const double planned = ms(t);
     t.restart();
     table.WriteCells(plan.writes);
     const double written = ms(t);
-    std::printf("replace all: %s; plan %.1f ms, write %.1f ms, together %.1f ms\n", qPrintable(zem::replacedText(plan)), planned,
-                written, planned + written);
+    std::printf("replace all: %s; plan %.1f ms, write %.1f ms, together %.1f ms, processor %.1f ms\n",
+                qPrintable(zem::replacedText(plan)), planned, written, planned + written, cpuMs() - cpu);
     t.restart();
     table.ApplyChanges(log.back(), true);
     std::printf("undo: %.1f ms\n", ms(t));

@@ -6,6 +6,7 @@
 #include "parallel.h"
 #include "recordblock.h"
 #include "textpool.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,7 +14,7 @@
 namespace zem {
 
 CellSearch::CellSearch(const QString &text, bool matchCase, bool wholeCell, bool regex)
-    : matchCase_(matchCase), wholeCell_(wholeCell), regex_(regex), empty_(text.isEmpty()), text_(text),
+    : matchCase_(matchCase), wholeCell_(wholeCell), regex_(regex), empty_(text.isEmpty()), wanted_(text),
       match_(text, wholeCell ? TextMatch::Mode::Equals : TextMatch::Mode::Contains, matchCase)
 {
     if (regex_ && !empty_) {
@@ -47,7 +48,7 @@ QString CellSearch::replaced(const QString &shown, const QString &replacement) c
     QString out = shown;
     if (regex_) return out.replace(expression(), replacement);
     if (wholeCell_) return replacement;
-    return out.replace(text_, replacement, matchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    return out.replace(wanted_, replacement, matchCase_ ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
 bool CellSearch::matchesText(std::string_view utf8) const
@@ -152,7 +153,7 @@ std::optional<long long> CellSearch::scan(const MemTable &table, long long first
             const int b = b0 + static_cast<int>(i);
             const int blockStart = forward ? firstRow + b * RecordBlock::kRows : std::max(firstRow, lastRow - (b + 1) * RecordBlock::kRows + 1);
             const int blockEnd = forward ? std::min(lastRow + 1, blockStart + RecordBlock::kRows) : lastRow - b * RecordBlock::kRows + 1;
-            gathered[i].gather(table, table.viewOrder(), blockStart, blockEnd - blockStart, wanted);
+            gathered[i].gather(table, blockStart, blockEnd - blockStart, wanted);
             found[i] = scanBlock(gathered[i]);
         });
         for (int i = 0; i < n; ++i)
@@ -223,7 +224,7 @@ void CellSearch::visit(const MemTable &table, const CellScope &scope, const Visi
         const std::vector<bool> wanted = wantedColumns(table, job.columns, texts);
         if (std::find(wanted.begin(), wanted.end(), true) != wanted.end()) {
             RecordBlock block;
-            block.gather(table, table.viewOrder(), job.first, job.count, wanted);
+            block.gather(table, job.first, job.count, wanted);
             for (int r = 0; r < block.size(); ++r) {
                 for (int c = 0; c < block.columnCount(); ++c) {
                     if (!wanted[static_cast<std::size_t>(c)] || block.isNull(c, r)) continue;

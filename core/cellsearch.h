@@ -97,11 +97,11 @@ private:
     bool wholeCell_;
     bool regex_;
     bool empty_;
-    QString text_;
+    QString wanted_;
+    TextMatch match_;
     QString pattern_; // the expression as compiled: anchored for a whole cell
     QRegularExpression::PatternOptions patternOptions_;
     QString problem_;
-    TextMatch match_; // the text as typed, when it is no expression
     bool trueMatches_ = false;
     bool falseMatches_ = false;
     bool numberPossible_ = false; // only characters a number's text holds

@@ -8,6 +8,8 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -94,6 +96,36 @@ template <typename Work> void forPieces(int rows, SharedProgress &progress, Work
     });
 }
 
+// Sorts doubles (no NaN) by their bits made unsigned-comparable, a byte at a time from the
+// lowest; a byte all values share costs no pass.
+void radixSort(double *first, double *last)
+{
+    const auto n = static_cast<std::size_t>(last - first);
+    if (n < 2) return;
+    std::vector<std::uint64_t> keys(n), scratch(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto bits = std::bit_cast<std::uint64_t>(first[i]);
+        keys[i] = bits & 0x8000000000000000ull ? ~bits : bits | 0x8000000000000000ull;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t counts[256] = {};
+        for (std::uint64_t k : keys) ++counts[(k >> shift) & 0xFF];
+        if (std::find(std::begin(counts), std::end(counts), n) != std::end(counts)) continue;
+        std::size_t at = 0;
+        for (std::size_t &c : counts) {
+            const std::size_t here = c;
+            c = at;
+            at += here;
+        }
+        for (std::uint64_t k : keys) scratch[counts[(k >> shift) & 0xFF]++] = k;
+        keys.swap(scratch);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t k = keys[i];
+        first[i] = std::bit_cast<double>(k & 0x8000000000000000ull ? k & ~0x8000000000000000ull : ~k);
+    }
+}
+
 // Keeps the best few of a stream of values by count, most first; among equal counts the
 // one before in the column's order wins (before(a, b): a comes first).
 template <typename Item> class TopList
@@ -159,8 +191,8 @@ void numberStatistics(const ColumnReader &reader, ColumnStatistics &stats, Share
     // the histogram all come from the sorted values.
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     parallelForThrowing(2, [&](std::size_t half) {
-        if (half == 0) std::sort(values.begin(), middle);
-        else std::sort(middle, values.end());
+        if (half == 0) radixSort(values.data(), values.data() + (middle - values.begin()));
+        else radixSort(values.data() + (middle - values.begin()), values.data() + values.size());
     });
     std::inplace_merge(values.begin(), middle, values.end());
     progress.advance(0);

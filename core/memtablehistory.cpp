@@ -303,7 +303,10 @@ void MemTable::WriteCells(const std::vector<CellWrite> &writes)
             failure = std::current_exception();
         }
         clearBuffers();
-        if (sortFieldWritten) rebuildActiveOrder();
+        if (sortFieldWritten) {
+            rebuildActiveOrder();
+            reshow({}); // a filtered view keeps its records, now in their new order
+        }
         if (hadCurrent) cursor_ = std::min(positionOf(current), RecordCount() - 1);
     });
     if (pool_.wantsCompaction()) compactPool();

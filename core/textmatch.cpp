@@ -52,6 +52,7 @@ TextMatch::TextMatch(const QString &wanted, Mode mode, bool matchCase)
     foldedAscii_ = isAscii(foldedAsciiWanted_);
     needsSpecialFolds_ = foldedAsciiWanted_.find_first_of("ks") != std::string::npos;
     if (!foldedAscii_) {
+        // Its longest ASCII part, which a cell must hold to hold the wanted text.
         for (std::size_t i = 0; i < foldedAsciiWanted_.size();) {
             std::size_t j = i;
             while (j < foldedAsciiWanted_.size() && static_cast<unsigned char>(foldedAsciiWanted_[j]) < 0x80) ++j;
@@ -94,8 +95,8 @@ bool TextMatch::matches(std::string_view utf8) const
     if (foldedAscii_ && !(needsSpecialFolds_ && holdsSpecialFolds(utf8))) return compareAscii(utf8);
     // Case folding keeps ASCII text ASCII: it cannot hold a folded text beyond ASCII.
     if (!foldedAscii_ && isAscii(utf8)) return false;
-    // Only ASCII letters (and the two special folds) fold into ASCII: a cell without the
-    // ASCII part, case-blind, is ruled out without folding it.
+    // Only ASCII letters (and the two special folds) fold into ASCII, so a cell without the
+    // wanted text's ASCII part, case-blind, is ruled out without folding it.
     if (asciiPart_.size() > 1 && !(asciiPartNeedsSpecialFolds_ && holdsSpecialFolds(utf8)) && !containsLower(utf8, asciiPart_))
         return false;
     return compareFolded(utf8::toQString(utf8).toCaseFolded());

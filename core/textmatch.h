@@ -36,9 +36,7 @@ private:
     bool foldedAscii_ = false;
     bool needsSpecialFolds_ = false;
     std::string foldedAsciiWanted_;
-    // Of a wanted text beyond ASCII: its longest run of ASCII characters, which a cell must
-    // hold (case-blind) to match at all, so most cells are ruled out without folding them.
-    std::string asciiPart_;
+    std::string asciiPart_; // of a folded text beyond ASCII: its longest run of ASCII characters
     bool asciiPartNeedsSpecialFolds_ = false;
 };
 

@@ -155,3 +155,22 @@ TEST(CellSearchScope, FindsAndCountsOnlyInTheScope)
     EXPECT_EQ(bad.find(t, {0, 0}, true), std::nullopt);
     EXPECT_EQ(CellSearch("^c.f(e|é)$", true, false, true).count(t, CellScope::wholeTable(rows, 4), {0, 0}).total, 1);
 }
+
+TEST(CellReplace, UnderAFilterOnlyTheShownRecordsChange)
+{
+    MemTable t;
+    fillShop(t);
+    std::vector<RecordChangeSet> log;
+    t.SetChangeLog([&](RecordChangeSet &&changes) { log.push_back(std::move(changes)); });
+    const Rows before = contents(t);
+    t.ShowOnly({t.slotAt(0), t.slotAt(3)}); // "café au lait" and "cafe"
+    const ReplacePlan plan = planReplacement(t, CellSearch("caf", false, false), "KAF", CellScope::wholeTable(t.ViewRowCount(), 4));
+    EXPECT_EQ(replacedText(plan), QStringLiteral("Replaced 2 values in 2 records"));
+    t.WriteCells(plan.writes);
+    EXPECT_EQ(t.RecordCount(), 2);
+    t.ShowAll();
+    EXPECT_EQ(columnTexts(t, 0), (QStringList{"KAFé au lait", "Café", "<null>", "KAFe", "tea"}));
+    ASSERT_EQ(log.size(), 1u);
+    t.ApplyChanges(log[0], true);
+    EXPECT_EQ(contents(t), before);
+}

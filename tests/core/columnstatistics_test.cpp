@@ -205,3 +205,14 @@ TEST(BlockSummaryTest, CountsNullsAndSumsTheNumbers)
     // Past the table's edges the block is cut to it.
     EXPECT_EQ(summarizeBlock(t, 2, 1, 9, 9).cells, 2);
 }
+
+TEST_F(ColumnStatisticsTest, DescribesOnlyTheRecordsAFilterShows)
+{
+    t.ShowOnly({t.slotAt(0), t.slotAt(2), t.slotAt(4)}); // "b", "b", null
+    const ColumnStatistics text = computeColumnStatistics(t, 0);
+    EXPECT_EQ(text.records, 3);
+    EXPECT_EQ(text.nulls, 1);
+    EXPECT_EQ(text.distinct, 1);
+    EXPECT_EQ(topOf(text), (std::vector<std::pair<QString, long long>>{{"b", 2}}));
+    EXPECT_EQ(computeColumnStatistics(t, 1).sum, 1.5);
+}

@@ -2,6 +2,8 @@
 
 #include "findbar.h"
 #include "gridcommands.h"
+#include "gridfilter.h"
+#include "recordfilter.h"
 #include "recordhistory.h"
 
 #include <QCheckBox>
@@ -138,4 +140,18 @@ TEST_F(Replace, ActsOnTheRowsTheViewShows)
     EXPECT_EQ(bar().lFindNote->text(), "Replaced 2 values in 2 records");
     table().SetIndexName(QString());
     EXPECT_EQ(column(0), (QStringList{"cAfé", "CAfé Au lAit", "tea", "café"}));
+}
+
+TEST_F(Replace, UnderAFilterActsOnTheShownRecordsOnly)
+{
+    FilterSpec spec;
+    spec.conditions.push_back({"Price", FilterOperator::NumberEqual, "2.5", {}});
+    ASSERT_TRUE(grid().filter()->apply(spec)); // "café" and "tea"
+    search("a", "A", FindBar::Scope::WholeTable);
+    bar().btReplaceAll->click();
+    EXPECT_EQ(bar().lFindNote->text(), "Replaced 2 values in 2 records");
+    grid().filter()->clear();
+    EXPECT_EQ(column(0), (QStringList{"cAfé", "Café au lait", "teA", "café"}));
+    QTest::keyClick(&grid(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(column(0), (QStringList{"café", "Café au lait", "tea", "café"}));
 }

@@ -1,5 +1,6 @@
 #include "appfixture.h"
 
+#include "gridfilter.h"
 #include "headermenu.h"
 #include "histogramview.h"
 #include "statisticspanel.h"
@@ -108,12 +109,17 @@ TEST_F(Statistics, ADoubleClickedValueAsksForItsRecordsAndAFilterIsSaid)
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated[0][0].toInt(), 0);
     EXPECT_EQ(activated[0][1].toString(), "Wien");
-
-    panel().setFilterNote("City = Wien");
-    EXPECT_EQ(panel().lStatisticsFilter->text(), "Of the shown records only: City = Wien");
+    // The records holding it are shown, and the panel describes them and says so.
+    EXPECT_TRUE(table().Filtered());
+    EXPECT_EQ(table().RecordCount(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return figure("Records") == "2"; })) << figure("Records").toStdString();
     EXPECT_TRUE(panel().lStatisticsFilter->isVisible());
-    panel().setFilterNote({});
+    EXPECT_EQ(panel().lStatisticsFilter->text(), "Of the shown records only: 2 of 5 records pass City equals \"Wien\"");
+    EXPECT_EQ(figure("Distinctvalues"), "1");
+
+    grid().filter()->clear();
     EXPECT_FALSE(panel().lStatisticsFilter->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return figure("Records") == "5"; }));
 }
 
 TEST_F(Statistics, FollowsChangesToTheTableAndSumsASelectedBlock)

@@ -9,10 +9,7 @@
 #include "prompter.h"
 #include "taskprogress.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QItemSelectionModel>
-#include <QLineEdit>
 
 namespace zem {
 
@@ -121,21 +118,6 @@ void FindReplace::findNext(bool forward)
                                  : forward ? QStringLiteral("Continued from the top")
                                            : QStringLiteral("Continued from the bottom"));
     });
-}
-
-void FindReplace::findValue(int column, const QString &text)
-{
-    const MemTable *t = grid_->table();
-    if (!t || !t->Active() || column < 0 || column >= t->FieldCount()) return;
-    bar_->open(bar_->replacing());
-    bar_->edFind->setText(text);
-    bar_->cbMatchCase->setChecked(true);
-    bar_->cbWholeCell->setChecked(true);
-    bar_->cbRegex->setChecked(false);
-    bar_->cbFindScope->setCurrentIndex(static_cast<int>(FindBar::Scope::ThisColumn));
-    const QModelIndex current = grid_->currentIndex();
-    grid_->setCurrentIndex(grid_->model()->index(current.isValid() ? current.row() : 0, column));
-    findNext(true);
 }
 
 void FindReplace::replaceOne()

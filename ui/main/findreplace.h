@@ -25,8 +25,6 @@ public:
     FindReplace(DataGrid *grid, FindBar *bar);
 
     void findNext(bool forward);
-    // Finds the next cell of the column holding exactly the text.
-    void findValue(int column, const QString &text);
     void replaceOne();
     void replaceAll();
 

@@ -44,7 +44,6 @@ public:
     void setHistory(RecordHistory *history);
     RecordHistory *history() const { return history_; }
     FindBar *findBar() const { return findBar_; }
-    FindReplace *findReplace() const { return findReplace_; }
     QMenu *contextMenu() const { return menu_; }
 
     QAction *undoAction;

@@ -356,6 +356,7 @@ void TMainForm::ConnectDataModule(Tdm1 *dm)
     connect(document_, &TableDocument::tableAboutToBeReplaced, this, &TMainForm::giveUpShownTable);
     connect(document_, &TableDocument::tableReplaced, this, &TMainForm::BindTable);
     connect(document_, &TableDocument::tableReplaced, statisticsPanel, &StatisticsPanel::refresh);
+    for (MemTable *table : {dm->cdsZEM1, dm->cdsZEM2}) connect(table, &MemTable::filterChanged, this, &TMainForm::showStatisticsFilter);
     connect(&document_->history(), &RecordHistory::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
     dbgZEM->commands()->setHistory(&document_->history());
 }

@@ -206,6 +206,10 @@ private:
     void buildRecordArea();
     // The column titles' context menu and the statistics panel it opens.
     void setUpStatistics();
+    // The statistics panel says which filter restricts the records it describes.
+    void showStatisticsFilter();
+    // Filters the shown records by a value of the column as well.
+    void filterByStatisticsValue(int column, const QString &value);
     QAction *makeAction(const char *name, const char *caption, const char *category, bool enabled,
                         void (TMainForm::*handler)());
     QToolButton *makeToolButton(QWidget *parent, const char *name, QAction *action, const QIcon &icon, const char *hint,

@@ -84,6 +84,7 @@ StatisticsPanel::StatisticsPanel(DataGrid *grid, QWidget *parent) : QFrame(paren
     twTopValues->setSelectionBehavior(QAbstractItemView::SelectRows);
     twTopValues->setSelectionMode(QAbstractItemView::SingleSelection);
     twTopValues->verticalHeader()->hide();
+    twTopValues->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     twTopValues->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     twTopValues->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     twTopValues->setToolTip(QStringLiteral("Double-click a value to show the records holding it"));
@@ -255,6 +256,7 @@ void StatisticsPanel::showFigures()
         twTopValues->setItem(row, 0, value);
         twTopValues->setItem(row, 1, count);
         auto *bar = new QProgressBar(twTopValues);
+        bar->setMaximumHeight(fontMetrics().height() + 4);
         bar->setRange(0, 1000);
         bar->setValue(static_cast<int>(static_cast<double>(v.count) * 1000 / values));
         bar->setFormat(QStringLiteral("%1 %").arg(static_cast<double>(v.count) * 100 / values, 0, 'f', 1));
