@@ -51,6 +51,8 @@ GridFilter::GridFilter(DataGrid *grid) : QObject(grid), grid_(grid), bar_(new Fi
     connect(menu, &QMenu::aboutToHide, this, [this] {
         for (QAction *a : {actFilter, actFilterByValue, actFilterExcludeValue, actClearFilter, actGoToRecord}) a->setEnabled(true);
     });
+    // The bar's own key to close it, where its fields have the focus.
+    bar_->addAction(actFilter);
     connect(bar_, &FilterBar::applyRequested, this, [this] { apply(); });
     connect(bar_, &FilterBar::clearRequested, this, &GridFilter::clear);
     connect(bar_, &FilterBar::closed, grid_, [this] { grid_->setFocus(); });
