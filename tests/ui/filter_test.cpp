@@ -118,7 +118,9 @@ TEST_F(Filtering, EditedRecordsStayMarkedSaveWritesEveryRecordExportTheShownOnes
     filterBy("Price", FilterOperator::GreaterOrEqual, "50");
     EXPECT_EQ(names(), (QStringList{"Berlin", QStringLiteral("z\u00fcrich Nord"), "Wien"}));
     typeIntoCell(0, 1, "1");
-    grid().setCurrentIndex(grid().model()->index(1, 1)); // leaving the row posts it
+    QTest::keyClick(&grid(), Qt::Key_Down); // leaving the row posts it
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+    EXPECT_EQ(table().RecNo(), 1);
     EXPECT_EQ(table().RecordCount(), 3);
     EXPECT_EQ(grid().model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("\u2260"));
     EXPECT_TRUE(grid().model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString() != QStringLiteral("\u2260"));

@@ -47,10 +47,7 @@ GridFilter::GridFilter(DataGrid *grid) : QObject(grid), grid_(grid), bar_(new Fi
     for (QAction *a : {actFilter, actFilterByValue, actFilterExcludeValue, actClearFilter}) menu->addAction(a);
     menu->addSeparator();
     menu->addAction(actGoToRecord);
-    connect(menu, &QMenu::aboutToShow, this, &GridFilter::updateStates);
-    connect(menu, &QMenu::aboutToHide, this, [this] {
-        for (QAction *a : {actFilter, actFilterByValue, actFilterExcludeValue, actClearFilter, actGoToRecord}) a->setEnabled(true);
-    });
+    connect(grid_->commands(), &GridCommands::statesUpdated, this, &GridFilter::updateStates);
     // The bar's own key to close it, where its fields have the focus.
     bar_->addAction(actFilter);
     connect(bar_, &FilterBar::applyRequested, this, [this] { apply(); });
