@@ -96,7 +96,7 @@ void GridFilter::toggleBar()
         return;
     }
     follow();
-    bar_->open();
+    bar_->open(grid_->currentIndex().column());
 }
 
 bool GridFilter::apply() { return apply(bar_->spec()); }
