@@ -160,7 +160,9 @@ void GridFilter::filterByValue(bool exclude)
         if (field.isNull(ref)) {
             c.op = exclude ? FilterOperator::IsNotNull : FilterOperator::IsNull;
         } else if (field.DataType() == FieldType::ftBoolean) {
-            c.op = field.value(ref).truth != exclude ? FilterOperator::IsTrue : FilterOperator::IsFalse;
+            const bool truth = field.value(ref).truth;
+            if (exclude) c.op = truth ? FilterOperator::IsNotTrue : FilterOperator::IsNotFalse;
+            else c.op = truth ? FilterOperator::IsTrue : FilterOperator::IsFalse;
         } else if (field.DataType() == FieldType::ftWideString) {
             c.op = exclude ? FilterOperator::NotEquals : FilterOperator::Equals;
             c.value = field.string(ref);
