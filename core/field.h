@@ -105,6 +105,9 @@ public:
         prefetch(data_.nulls.wordAt(slot));
     }
 
+    // The bytes the column's own storage takes (the texts' bytes live in the table's pool).
+    std::size_t storageBytes() const { return data_.cells.size() * sizeof(std::uint64_t) + (data_.nulls.size() + 7) / 8; }
+
     // Text conversions of the in-memory table, shared with the stored-value readers.
     static QString truthText(bool value);
     static std::optional<bool> parseTruthText(const QString &text); // empty optional: null
