@@ -9,7 +9,8 @@ Makes the generated tables it lacks (build/release/bench/gen_table, else
 ../shared/bench/gen_table.py or $GEN_TABLE) under DIR (default bench/data/) as gen_N.zem
 and gen_N.csv; the 100M ones take a few minutes and about 18 GB. A step whose peak would
 pass the memory available (MemAvailable less 1 GB, told by the step at the size below) is
-left out and shown as "-". Steps:
+left out and shown as "-", as is one past 13 GB; the editor's steps are judged by the open
+peak with the sorts' scratch on top. Steps:
   read      zemtool info FILE.zem, the whole process
   import    zemtool import FILE.csv OUT, the whole process: CSV read, build and save
   save      zemtool convert FILE.zem OUT minus the read, the writing step
@@ -40,6 +41,10 @@ GEN_CPP = os.path.join(TOP, "build", "release", "bench", "gen_table")
 DATA = os.path.join(TOP, "bench", "data")
 # Peak bytes per file byte a step may reach, where the size below has not told it yet.
 FIRST_GUESS = {"read": 1.4, "import": 2.8, "open": 1.6}
+# The editor's sorts take scratch on top of the table it holds: its peak over the open one.
+SORT_SCRATCH = 1.45
+# The most one step may take: the machine is shared.
+MAX_PEAK_MB = 13000
 
 
 def available_mb():
@@ -61,7 +66,11 @@ def fits(rows, step, results):
             small = os.path.getsize(os.path.join(DATA, f"gen_{smaller}" + (".csv" if step == "import" else ".zem"))) / 1e6
             per_byte = max(peaks) / small
             break
-    return size_mb * per_byte < available_mb() - 1024
+    peak = size_mb * per_byte * (SORT_SCRATCH if step == "open" else 1.0)
+    if peak < min(available_mb() - 1024, MAX_PEAK_MB):
+        return True
+    print(f"{rows:,} records: {step} left out, its peak would be about {peak:,.0f} MB", flush=True)
+    return False
 
 
 def editor_figures(path):
