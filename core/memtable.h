@@ -110,6 +110,8 @@ public:
 
     // Direct reads by position in the active order, for views and the writer.
     std::uint32_t slotAt(int position) const { return order()[static_cast<std::size_t>(position)]; }
+    // By position in the own (insertion) order, which recorded changes name.
+    std::uint32_t ownSlotAt(int position) const { return own_[static_cast<std::size_t>(position)]; }
     const TextPool &pool() const { return pool_; }
 
     // Rows a view shows: the records plus the one being inserted, at RecNo().

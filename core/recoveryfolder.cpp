@@ -1,0 +1,64 @@
+#include "recoveryfolder.h"
+
+#include "zemerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace zem {
+
+namespace {
+
+const QString kSuffix = QStringLiteral(".zemjournal");
+
+} // namespace
+
+QString recoveryFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/zem-editor/recovery");
+}
+
+QString journalLockPath(const QString &journalPath) { return journalPath + QStringLiteral(".lock"); }
+
+QString newJournalPath()
+{
+    const QString folder = recoveryFolder();
+    if (!QDir().mkpath(folder)) throw ZemError(QStringLiteral("Cannot make the folder %1 for the recovery journal").arg(folder));
+    return folder + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + kSuffix;
+}
+
+void removeJournal(const QString &journalPath)
+{
+    QFile::remove(journalPath);
+    QFile::remove(journalLockPath(journalPath));
+}
+
+std::vector<LeftJournal> findLeftJournals(const QString &folder)
+{
+    std::vector<LeftJournal> left;
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*") + kSuffix}, QDir::Files);
+    for (const QFileInfo &info : files) {
+        // A lock whose process is gone is stale and taken over; a running editor's is not.
+        QLockFile lock(journalLockPath(info.filePath()));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) continue;
+        try {
+            const JournalContents contents = readJournal(info.filePath());
+            left.push_back({info.filePath(), contents.header, contents.changeCount(), contents.tornTail,
+                            info.fileTime(QFileDevice::FileModificationTime)});
+        } catch (const ZemError &) {
+        }
+        lock.unlock();
+    }
+    std::sort(left.begin(), left.end(), [](const LeftJournal &a, const LeftJournal &b) { return a.written < b.written; });
+    return left;
+}
+
+} // namespace zem
