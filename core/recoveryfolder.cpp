@@ -40,8 +40,26 @@ void removeJournal(const QString &journalPath)
     QFile::remove(journalLockPath(journalPath));
 }
 
-std::vector<LeftJournal> findLeftJournals(const QString &folder)
+namespace {
+
+// A journal's header without reading its changes: opening a file looks at every journal.
+JournalHeader readHeader(const QString &path)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw ZemError(file.errorString());
+    const QByteArray start = file.read(qint64{1} << 16);
+    try {
+        return parseJournal(std::string_view(start.constData(), static_cast<std::size_t>(start.size()))).header;
+    } catch (const ZemError &) {
+        return readJournal(path).header; // a header longer than the start read
+    }
+}
+
+} // namespace
+
+std::vector<LeftJournal> findLeftJournals(const QString &onlyFile, const QString &folder)
+{
+    const QString wanted = onlyFile.isEmpty() ? QString() : QFileInfo(onlyFile).absoluteFilePath();
     std::vector<LeftJournal> left;
     const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*") + kSuffix}, QDir::Files);
     for (const QFileInfo &info : files) {
@@ -50,6 +68,10 @@ std::vector<LeftJournal> findLeftJournals(const QString &folder)
         lock.setStaleLockTime(0);
         if (!lock.tryLock(0)) continue;
         try {
+            if (!wanted.isEmpty()) {
+                const QString file = readHeader(info.filePath()).fileName;
+                if (file.isEmpty() || QFileInfo(file).absoluteFilePath() != wanted) continue;
+            }
             const JournalContents contents = readJournal(info.filePath());
             left.push_back({info.filePath(), contents.header, contents.changeCount(), contents.tornTail,
                             info.fileTime(QFileDevice::FileModificationTime)});

@@ -30,8 +30,9 @@ struct LeftJournal
     QDateTime written; // when its last entry was written
 };
 
-// The journals in the folder that no running editor holds, oldest first. One that cannot
-// be read is left where it is and out of the list.
-std::vector<LeftJournal> findLeftJournals(const QString &folder = recoveryFolder());
+// The journals in the folder that no running editor holds (only those of the file, when
+// one is named), oldest first. One that cannot be read is left where it is and out of the
+// list.
+std::vector<LeftJournal> findLeftJournals(const QString &onlyFile = {}, const QString &folder = recoveryFolder());
 
 } // namespace zem

@@ -1,9 +1,11 @@
 #include "mainform.h"
 
+#include "changedondiskbar.h"
 #include "commandguard.h"
 #include "datagrid.h"
 #include "datamodule.h"
 #include "dbnavigator.h"
+#include "documentjournal.h"
 #include "gridcommands.h"
 #include "prompter.h"
 #include "recordhistory.h"
@@ -310,6 +312,11 @@ void TMainForm::buildRecordArea()
     connect(sbDirDesc, &QToolButton::clicked, this, [this] { runCommand([this] { sbDirDescClick(); }); });
     area->addWidget(Panel7);
 
+    changedOnDiskBar_ = new ChangedOnDiskBar(Panel2);
+    connect(changedOnDiskBar_, &ChangedOnDiskBar::reloadClicked, this, [this] { runCommand([this] { reloadChangedFile(); }); });
+    connect(changedOnDiskBar_, &ChangedOnDiskBar::keepMineClicked, changedOnDiskBar_, &QWidget::hide);
+    area->addWidget(changedOnDiskBar_);
+
     auto *middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
@@ -342,6 +349,12 @@ void TMainForm::ConnectDataModule(Tdm1 *dm)
     connect(document_, &TableDocument::tableAboutToBeReplaced, this, &TMainForm::giveUpShownTable);
     connect(document_, &TableDocument::tableReplaced, this, &TMainForm::BindTable);
     connect(&document_->history(), &RecordHistory::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
+    connect(document_, &TableDocument::fileChangedElsewhere, this, &TMainForm::fileChangedElsewhere);
+    connect(document_, &TableDocument::tableReplaced, changedOnDiskBar_, &QWidget::hide);
+    connect(document_, &TableDocument::fileNameChanged, changedOnDiskBar_, &QWidget::hide);
+    connect(&document_->journal(), &DocumentJournal::failed, this, [this](const QString &message) {
+        showError(*prompter_, this, message + QStringLiteral("\nUnsaved changes are not kept safe from a crash."));
+    });
     dbgZEM->commands()->setHistory(&document_->history());
 }
 
@@ -433,6 +446,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     FormClose();
+    document_->discardRecovery(); // a clean exit leaves nothing behind
     event->accept();
 }
 
