@@ -30,6 +30,8 @@ int main(int argc, char *argv[])
     zem::ignoreFileSizeSignal();
     auto windows = zem::CreateApplicationWindows();
     windows.MainForm->show();
+    // A file named on the command line is offered its own left changes when it is opened.
     if (!line.file.isEmpty()) zem::OpenAtStart(windows, line.file);
+    else zem::OfferRecoveryAtStart(windows);
     return QApplication::exec();
 }

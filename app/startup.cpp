@@ -40,3 +40,13 @@ void OpenAtStart(const ApplicationWindows &windows, const QString &fileName)
 }
 
 } // namespace zem
+
+namespace zem {
+
+void OfferRecoveryAtStart(const ApplicationWindows &windows)
+{
+    TMainForm *form = windows.MainForm.get();
+    form->runCommand([form] { form->OfferRecovery(); });
+}
+
+} // namespace zem

@@ -35,4 +35,7 @@ ApplicationWindows CreateApplicationWindows();
 // byte-order mark, the same messages on failure).
 void OpenAtStart(const ApplicationWindows &windows, const QString &fileName);
 
+// Offers the unsaved changes that runs which ended without saving left behind.
+void OfferRecoveryAtStart(const ApplicationWindows &windows);
+
 } // namespace zem

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bitvector.h"
 #include "fieldtype.h"
 #include "prefetch.h"
 
@@ -22,9 +23,9 @@ class TextPool;
 struct ColumnData
 {
     std::vector<std::uint64_t> cells;
-    std::vector<std::uint8_t> nulls; // 1 = null
+    BitVector nulls; // set: null
 
-    void resize(std::size_t n) { cells.resize(n, 0); nulls.resize(n, 1); }
+    void resize(std::size_t n) { cells.resize(n, 0); nulls.resize(n, true); }
 };
 
 // The value of one field of the record being edited or inserted.
@@ -88,7 +89,7 @@ public:
     QString stringPrefix(RowRef row, int maxUnits, bool *truncated) const;
 
     // Stored values by slot, without the cursor; the views and the writer read these.
-    bool isNullAt(std::uint32_t slot) const { return data_.nulls[slot] != 0; }
+    bool isNullAt(std::uint32_t slot) const { return data_.nulls[slot]; }
     QString stringAt(std::uint32_t slot) const;
     double floatAt(std::uint32_t slot) const { return std::bit_cast<double>(data_.cells[slot]); }
     std::int32_t integerAt(std::uint32_t slot) const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data_.cells[slot])); }
@@ -101,8 +102,11 @@ public:
     void prefetchAt(std::uint32_t slot) const
     {
         prefetch(&data_.cells[slot]);
-        prefetch(&data_.nulls[slot]);
+        prefetch(data_.nulls.wordAt(slot));
     }
+
+    // The bytes the column's own storage takes (the texts' bytes live in the table's pool).
+    std::size_t storageBytes() const { return data_.cells.size() * sizeof(std::uint64_t) + (data_.nulls.size() + 7) / 8; }
 
     // Text conversions of the in-memory table, shared with the stored-value readers.
     static QString truthText(bool value);

@@ -135,6 +135,8 @@ public:
     // is shown, else goes to the first.
     void ShowOnly(std::vector<std::uint32_t> chosen);
     void ShowAll();
+    // By position in the own (insertion) order, which recorded changes name.
+    std::uint32_t ownSlotAt(int position) const { return own_[static_cast<std::size_t>(position)]; }
     const TextPool &pool() const { return pool_; }
 
     // Rows a view shows: the records plus the one being inserted, at RecNo().

@@ -10,6 +10,8 @@
 
 #ifdef __linux__
 #include <sys/resource.h>
+#endif
+#ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
@@ -77,6 +79,20 @@ bool knownToLackPdfViewer()
     return query.readAllStandardOutput().trimmed().isEmpty();
 #else
     return false;
+#endif
+}
+
+} // namespace zem
+
+namespace zem {
+
+bool syncToDisk(QFile &file)
+{
+    if (!file.flush()) return false;
+#if defined(Q_OS_UNIX)
+    return ::fsync(file.handle()) == 0;
+#else
+    return true; // the system's own write-back; a crash of the program alone loses nothing flushed
 #endif
 }
 

@@ -23,3 +23,13 @@ namespace zem {
 bool knownToLackPdfViewer();
 
 } // namespace zem
+
+class QFile;
+
+namespace zem {
+
+// Asks the system to put what was written to the file on the disk, so it outlives a power
+// cut; false when it could not.
+bool syncToDisk(QFile &file);
+
+} // namespace zem

@@ -206,6 +206,49 @@ std::vector<std::size_t> RecordChangeSet::starts() const
     return out;
 }
 
+RecordChangeSet RecordChangeSet::fromPacked(std::string bytes)
+{
+    RecordChangeSet set;
+    set.bytes_ = std::move(bytes);
+    const std::vector<std::size_t> starts = set.starts(); // walks every value: damage throws here
+    for (const std::size_t start : starts) {
+        const auto kind = static_cast<std::uint8_t>(set.bytes_[start]);
+        if (kind > static_cast<std::uint8_t>(RecordChange::Kind::Removed)) throw ZemError(QStringLiteral("A recorded change is damaged"));
+    }
+    set.count_ = starts.size();
+    return set;
+}
+
+RecordChangeSet RecordChangeSet::inverted() const
+{
+    using Kind = RecordChange::Kind;
+    RecordChangeSet out;
+    out.bytes_.reserve(bytes_.size());
+    const std::vector<std::size_t> changeStarts = starts();
+    for (auto it = changeStarts.rbegin(); it != changeStarts.rend(); ++it) {
+        Reader r(bytes_, *it);
+        const auto kind = static_cast<Kind>(r.byte());
+        const auto ownPosition = r.raw<std::uint32_t>();
+        const std::uint64_t values = r.count();
+        const Kind turned = kind == Kind::Inserted ? Kind::Removed : kind == Kind::Removed ? Kind::Inserted : Kind::Edited;
+        out.addHeader(turned, static_cast<int>(ownPosition), values);
+        for (std::uint64_t i = 0; i < values; ++i) {
+            putCount(out.bytes_, r.count());
+            const std::size_t first = r.at();
+            r.skipValue();
+            const std::size_t second = r.at();
+            if (kind != Kind::Edited) {
+                out.bytes_.append(bytes_, first, second - first);
+                continue;
+            }
+            r.skipValue();
+            out.bytes_.append(bytes_, second, r.at() - second); // after, then before
+            out.bytes_.append(bytes_, first, second - first);
+        }
+    }
+    return out;
+}
+
 RecordChange RecordChangeSet::decode(std::size_t start, bool undo) const
 {
     Reader r(bytes_, start);

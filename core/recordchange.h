@@ -62,6 +62,14 @@ public:
     std::vector<std::size_t> starts() const;
     RecordChange decode(std::size_t start, bool undo) const;
 
+    // The packed bytes, as the recovery journal keeps them.
+    const std::string &packed() const { return bytes_; }
+    // A set read back from packed bytes; throws when they are damaged.
+    static RecordChangeSet fromPacked(std::string bytes);
+    // The set that takes this one back when made: the changes in reverse order, an edit's
+    // values swapped, an insert made a removal and the other way round.
+    RecordChangeSet inverted() const;
+
 private:
     void addHeader(RecordChange::Kind kind, int ownPosition, std::size_t valueCount);
     void addEditedValue(std::size_t ordinal, const CellBuffer &before, const CellBuffer &after, FieldType kind);

@@ -34,7 +34,8 @@ constexpr Spelling kSpellings[] = {
     {u"<>", Op::NumberNotEqual},         {u"<", Op::Less},                       {u"\u2264", Op::LessOrEqual},
     {u"<=", Op::LessOrEqual},            {u">", Op::Greater},                    {u"\u2265", Op::GreaterOrEqual},
     {u">=", Op::GreaterOrEqual},         {u"between", Op::Between},              {u"is true", Op::IsTrue},
-    {u"is false", Op::IsFalse},          {u"is null", Op::IsNull},               {u"is not null", Op::IsNotNull},
+    {u"is false", Op::IsFalse},          {u"is not true", Op::IsNotTrue},        {u"is not false", Op::IsNotFalse},
+    {u"is null", Op::IsNull},            {u"is not null", Op::IsNotNull},
 };
 
 bool isNumberKind(FieldType kind) { return kind == FieldType::ftFloat || kind == FieldType::ftInteger; }
@@ -92,7 +93,7 @@ std::vector<FilterOperator> operatorsFor(FieldType kind)
     std::vector<Op> ops;
     if (isNumberKind(kind))
         ops = {Op::NumberEqual, Op::NumberNotEqual, Op::Less, Op::LessOrEqual, Op::Greater, Op::GreaterOrEqual, Op::Between};
-    else if (kind == FieldType::ftBoolean) ops = {Op::IsTrue, Op::IsFalse};
+    else if (kind == FieldType::ftBoolean) ops = {Op::IsTrue, Op::IsFalse, Op::IsNotTrue, Op::IsNotFalse};
     else ops = {Op::Contains, Op::NotContains, Op::Equals, Op::NotEquals, Op::StartsWith, Op::EndsWith, Op::Matches, Op::IsEmpty};
     ops.push_back(Op::IsNull);
     ops.push_back(Op::IsNotNull);
@@ -105,6 +106,8 @@ int valueCount(FilterOperator op)
     case Op::IsEmpty:
     case Op::IsTrue:
     case Op::IsFalse:
+    case Op::IsNotTrue:
+    case Op::IsNotFalse:
     case Op::IsNull:
     case Op::IsNotNull: return 0;
     case Op::Between: return 2;
@@ -231,6 +234,8 @@ private:
         case Op::NotContains:
         case Op::NotEquals: return null || !t.text->matches(t.field->textViewAt(slot));
         case Op::NumberNotEqual: return null || number(t, slot) != t.low;
+        case Op::IsNotTrue: return null || !t.field->booleanAt(slot);
+        case Op::IsNotFalse: return null || t.field->booleanAt(slot);
         default: break;
         }
         if (null) return false;

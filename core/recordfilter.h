@@ -18,13 +18,13 @@ struct RowRef;
 // What a condition asks of a cell. Texts: contains, does not contain, equals, does not
 // equal, starts with, ends with, matches a regular expression, is empty (empty text or
 // null); numbers (and whole numbers): = ≠ < ≤ > ≥ and between (both bounds in); truth
-// values: is true, is false; every kind: is null, is not null. A null cell passes only "is
-// null", "is empty" and the negations ("does not contain", "does not equal", ≠): it holds
-// no such value.
+// values: is true, is false, is not true, is not false; every kind: is null, is not null.
+// A null cell passes only "is null", "is empty" and the negations ("does not contain",
+// "does not equal", ≠, "is not true", "is not false"): it holds no such value.
 enum class FilterOperator : std::uint8_t {
     Contains, NotContains, Equals, NotEquals, StartsWith, EndsWith, Matches, IsEmpty,
     NumberEqual, NumberNotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Between,
-    IsTrue, IsFalse,
+    IsTrue, IsFalse, IsNotTrue, IsNotFalse,
     IsNull, IsNotNull,
 };
 

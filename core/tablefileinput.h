@@ -35,10 +35,4 @@ private:
     bool cutOff_;
 };
 
-// The decoded text of a table file, as UTF-8; throws ZemError when the file cannot be read
-// or is not valid UTF-8 as UTF-8. A file that starts with a UTF-8 byte-order mark is read as
-// UTF-8, and encoding says so. progress hears of the bytes read of a large file and may
-// throw to end the read.
-QByteArray readTableFileText(const QString &fileName, TextEncoding &encoding, const ReadProgress &progress = {});
-
 } // namespace zem

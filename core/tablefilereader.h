@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace zem {
@@ -61,5 +62,10 @@ bool TableFileReader(const QString &fileName, TextEncoding encoding, MemTable &t
 
 // Reads already decoded UTF-8 text into the table, as TableFileReader does after decoding.
 ReadOutcome readTableText(QByteArray text, MemTable &table, const ReadProgress &progress = {});
+
+// The file reader's work on a file's bytes held in memory, read in blocks of blockSize as
+// the file is: the same table or the same failure for every block size.
+ReadOutcome readTableBytes(std::string_view bytes, TextEncoding &encoding, MemTable &table, std::size_t blockSize,
+                           const ReadProgress &progress = {});
 
 } // namespace zem

@@ -9,22 +9,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace zem {
 
 namespace {
-
-// Bytes parsed between two progress reports.
-constexpr qint64 kProgressStep = qint64{1} << 23;
-
-// Sizing the item lists from a sample of the body instead of counting every comma.
-constexpr std::size_t kCapacitySample = std::size_t{1} << 22; // bytes of the body sampled
-constexpr double kCapacityMargin = 1.02;                      // a little over the sample's rate
-
-std::uint64_t packSpan(std::size_t offset, std::size_t length)
-{
-    return (std::uint64_t{static_cast<std::uint32_t>(offset)} << 32) | static_cast<std::uint32_t>(length);
-}
 
 // Whitespace outside quotes that is dropped: U+0009..U+000D, U+0020, U+0085, U+00A0 and
 // the separators (Zs, Zl, Zp) above U+00FF. Returns the sequence's byte length, or 0.
@@ -109,12 +98,6 @@ std::optional<int> parseCount(std::string_view s)
 
 } // namespace
 
-std::string_view spanView(const QByteArray &text, std::uint64_t span)
-{
-    const TextRef ref = TextRef::unpack(span);
-    return {text.constData() + ref.offset, ref.length};
-}
-
 std::optional<double> numberItemValue(std::string_view s)
 {
     std::size_t i = 0;
@@ -159,79 +142,135 @@ std::optional<double> numberItemValue(std::string_view s)
     return negative ? -value : value;
 }
 
-std::size_t guessColumnCount(std::string_view all)
+ReadOutcome layoutFailure(ReadFailure reason, std::uint64_t offset, QString detail)
 {
-    std::size_t close = all.rfind(')');
+    ReadOutcome outcome{reason, std::move(detail), static_cast<qint64>(offset), readFailureText(reason)};
+    if (!outcome.detail.isEmpty()) outcome.message += QStringLiteral(" The item reads \"%1\".").arg(outcome.detail.left(200));
+    return outcome;
+}
+
+std::size_t guessColumnCount(std::string_view tail, std::uint64_t textSize)
+{
+    std::size_t close = tail.rfind(')');
     if (close == std::string_view::npos) return 1;
     std::size_t end = close;
-    while (end > 0 && static_cast<unsigned char>(all[end - 1]) <= 32) --end;
+    while (end > 0 && static_cast<unsigned char>(tail[end - 1]) <= 32) --end;
     std::size_t begin = end;
-    while (begin > 0 && ((all[begin - 1] >= '0' && all[begin - 1] <= '9') || all[begin - 1] == '+')) --begin;
-    const auto count = parseCount(all.substr(begin, end - begin));
+    while (begin > 0 && ((tail[begin - 1] >= '0' && tail[begin - 1] <= '9') || tail[begin - 1] == '+')) --begin;
+    const auto count = parseCount(tail.substr(begin, end - begin));
     // Each name takes a quoted item and a comma: a count beyond that is no guess to build on.
-    if (!count || *count <= 0 || static_cast<std::size_t>(*count) > all.size() / 3 + 1) return 1;
+    if (!count || *count <= 0 || static_cast<std::uint64_t>(*count) > textSize / 3 + 1) return 1;
     return static_cast<std::size_t>(*count);
 }
 
-ReadOutcome parseItems(QByteArray &text, ColumnSink &sink, std::size_t &columnCount, const ReadProgress &progress)
+// The walk's state between blocks. The buffer holds the item being gathered (unescaped, at
+// its start) followed by the text not yet parsed.
+struct ItemTokenizer::State
 {
-    columnCount = 0;
-    const auto fail = [](ReadFailure reason, std::size_t offset, QString detail = {}) {
-        ReadOutcome outcome{reason, std::move(detail), static_cast<qint64>(offset), readFailureText(reason)};
-        if (!outcome.detail.isEmpty()) outcome.message += QStringLiteral(" The item reads \"%1\".").arg(outcome.detail.left(200));
-        return outcome;
-    };
+    enum class Stage { Array, Open, Body, After, Failed };
 
-    const std::string_view all(text.constData(), static_cast<std::size_t>(text.size()));
-    const std::size_t arrayAt = all.find("Array");
-    if (arrayAt == std::string_view::npos) return fail(rfNoArray, 0);
-    const std::size_t open = all.find('(', arrayAt + 5);
-    if (open == std::string_view::npos) return fail(rfNoOpenParenthesis, arrayAt);
-    const std::size_t close = all.rfind(')');
-    if (close == std::string_view::npos || close <= open) return fail(rfNoCloseParenthesis, open);
+    explicit State(ItemSink &s) : sink(s) {}
 
-    char *buf = text.data();
-    const std::size_t bodyBegin = open + 1;
-    const std::size_t bodyEnd = close;
-    const char *end = buf + bodyEnd;
-
-    // A capacity hint only, from the commas of the first few megabytes: counting them all
-    // would cost another pass over the file.
-    {
-        const std::size_t bodySize = bodyEnd - bodyBegin;
-        const std::size_t sample = std::min<std::size_t>(bodySize, kCapacitySample);
-        const auto commas = static_cast<std::size_t>(std::count(buf + bodyBegin, buf + bodyBegin + sample, ','));
-        const double estimate = sample == 0 ? 1.0 : static_cast<double>(commas) * kCapacityMargin * static_cast<double>(bodySize) / static_cast<double>(sample);
-        const std::size_t hint = std::min(static_cast<std::size_t>(estimate) + 16, bodySize / 2 + 2);
-        sink.reserve(hint);
-    }
+    ItemSink &sink;
+    Stage stage = Stage::Array;
+    std::unique_ptr<char[]> buf;
+    std::size_t size = 0;     // bytes in the buffer
+    std::size_t capacity = 0;
+    std::uint64_t base = 0;   // the text offset of buf[0], for bytes not yet parsed
+    std::uint64_t fed = 0;    // bytes fed so far
+    bool closeSeen = false;   // the last ")" has gone by
+    std::uint64_t arrayAt = 0;
+    std::uint64_t openAt = 0;
+    std::uint64_t bodyEndAt = 0;
+    ReadOutcome outcome;      // the failure, or the layout's end
+    std::size_t count = 0;    // the column count the array ends with
 
     bool inQuotes = false;
     bool escaped = false;
     bool justClosed = false;
     char quote = '"';
-    std::size_t gathered = bodyBegin; // start of the gathered text
-    std::size_t w = bodyBegin;        // its end: where the next kept character is written
-    std::size_t r = bodyBegin;
-    qint64 nextReport = kProgressStep;
+    std::size_t gathered = 0; // start of the gathered text
+    std::size_t w = 0;        // its end: where the next kept character is written
 
+    void fail(ReadFailure reason, std::uint64_t offset, QString detail = {})
+    {
+        outcome = layoutFailure(reason, offset, std::move(detail));
+        stage = Stage::Failed;
+    }
+
+    void reserve(std::size_t n)
+    {
+        if (n <= capacity) return;
+        const std::size_t grown = std::max(n, capacity * 2);
+        auto bigger = std::make_unique<char[]>(grown);
+        if (size) std::memcpy(bigger.get(), buf.get(), size);
+        buf = std::move(bigger);
+        capacity = grown;
+    }
+
+    // Drops the bytes before from; offsets in the text stay right.
+    void dropBefore(std::size_t from)
+    {
+        if (from == 0) return;
+        std::memmove(buf.get(), buf.get() + from, size - from);
+        size -= from;
+        base += from;
+    }
+
+    void searchHeader(std::size_t &r);
+    void parseBody(std::size_t r);
+    void endBody();
+};
+
+void ItemTokenizer::State::searchHeader(std::size_t &r)
+{
+    const std::string_view all(buf.get(), size);
+    if (stage == Stage::Array) {
+        const std::size_t at = all.find("Array", r);
+        if (at == std::string_view::npos) {
+            // Keep what could start the word in the next block.
+            r = size > 4 ? size - 4 : 0;
+            return;
+        }
+        arrayAt = base + at;
+        stage = Stage::Open;
+        r = at + 5;
+    }
+    const std::size_t open = all.find('(', r);
+    if (open == std::string_view::npos) {
+        r = size;
+        return;
+    }
+    openAt = base + open;
+    if (closeSeen) {
+        fail(rfNoCloseParenthesis, openAt);
+        return;
+    }
+    stage = Stage::Body;
+    r = open + 1;
+    gathered = w = r;
+}
+
+void ItemTokenizer::State::parseBody(std::size_t r)
+{
+    char *p = buf.get();
+    const std::size_t bodyEnd = size;
+    const char *end = p + bodyEnd;
     const auto keep = [&](std::size_t from, std::size_t n) {
-        if (w != from) std::memmove(buf + w, buf + from, n);
+        if (w != from) std::memmove(p + w, p + from, n);
         w += n;
     };
-    const auto addItem = [&](std::size_t from, std::size_t to, FieldType kind) { sink.add(packSpan(from, to - from), kind); };
+    const auto addItem = [&](std::size_t from, std::size_t to, FieldType kind) {
+        sink.item(std::string_view(p + from, to - from), kind);
+    };
 
     while (r < bodyEnd) {
-        if (progress && static_cast<qint64>(r) >= nextReport) {
-            progress(static_cast<qint64>(r), static_cast<qint64>(all.size()));
-            nextReport += kProgressStep;
-        }
         if (inQuotes) {
             if (!escaped) {
                 // Copy the run up to the next quote or backslash in one step.
-                const std::size_t stop = findQuoteOrBackslash(buf, r, bodyEnd, quote);
+                const std::size_t stop = findQuoteOrBackslash(p, r, bodyEnd, quote);
                 if (stop > r) { keep(r, stop - r); r = stop; continue; }
-                if (buf[r] == quote) {
+                if (p[r] == quote) {
                     addItem(gathered, w, FieldType::ftWideString);
                     inQuotes = false;
                     justClosed = true;
@@ -243,23 +282,24 @@ ReadOutcome parseItems(QByteArray &text, ColumnSink &sink, std::size_t &columnCo
                 continue;
             }
             escaped = false;
-            if (buf[r] == 'n') {
-                buf[w++] = '\r';
-                buf[w++] = '\n';
+            if (p[r] == 'n') {
+                // Two bytes written for the one read: only after a backslash, so there is room.
+                p[w++] = '\r';
+                p[w++] = '\n';
                 ++r;
             } else {
-                const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(buf[r])), bodyEnd - r);
+                const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(p[r])), bodyEnd - r);
                 keep(r, n);
                 r += n;
             }
             continue;
         }
-        const char c = buf[r];
+        const char c = p[r];
         switch (kClasses[static_cast<unsigned char>(c)]) {
         case Keep: {
             // Unquoted items are mostly plain ASCII: keep the whole run at once.
             std::size_t stop = r + 1;
-            while (stop < bodyEnd && kClasses[static_cast<unsigned char>(buf[stop])] == Keep) ++stop;
+            while (stop < bodyEnd && kClasses[static_cast<unsigned char>(p[stop])] == Keep) ++stop;
             keep(r, stop - r);
             r = stop;
             break;
@@ -274,14 +314,14 @@ ReadOutcome parseItems(QByteArray &text, ColumnSink &sink, std::size_t &columnCo
             if (justClosed) { justClosed = false; break; }
             std::size_t from = gathered;
             std::size_t to = w;
-            while (from < to && static_cast<unsigned char>(buf[from]) <= 32) ++from;
-            while (to > from && static_cast<unsigned char>(buf[to - 1]) <= 32) --to;
-            const std::string_view item(buf + from, to - from);
-            if (item.empty()) return fail(rfEmptyItem, r - 1);
+            while (from < to && static_cast<unsigned char>(p[from]) <= 32) ++from;
+            while (to > from && static_cast<unsigned char>(p[to - 1]) <= 32) --to;
+            const std::string_view item(p + from, to - from);
+            if (item.empty()) return fail(rfEmptyItem, base + r - 1);
             if (item == "true" || item == "false") addItem(from, to, FieldType::ftBoolean);
             else if (item == "null") addItem(from, to, FieldType::ftUnknown);
             else if (passesNumberTest(item)) addItem(from, to, FieldType::ftFloat);
-            else return fail(rfUnknownItem, r - 1, utf8::toQString(item));
+            else return fail(rfUnknownItem, base + r - 1, utf8::toQString(item));
             gathered = w = r;
             break;
         }
@@ -290,7 +330,7 @@ ReadOutcome parseItems(QByteArray &text, ColumnSink &sink, std::size_t &columnCo
             ++r;
             break;
         case NonAscii:
-            if (const std::size_t ws = whitespaceLength(buf + r, end)) {
+            if (const std::size_t ws = whitespaceLength(p + r, end)) {
                 r += ws;
             } else {
                 const std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(c)), bodyEnd - r);
@@ -300,18 +340,85 @@ ReadOutcome parseItems(QByteArray &text, ColumnSink &sink, std::size_t &columnCo
             break;
         }
     }
-
-    // The count item: the text gathered at the end, as it stands.
-    const std::string_view countText(buf + gathered, w - gathered);
-    const auto count = parseCount(countText);
-    if (!count || *count == -1 || *count <= 0) return fail(rfBadColumnCount, bodyEnd);
-    const auto n = static_cast<std::size_t>(*count);
-    const std::size_t values = sink.count();
-    for (std::size_t i = 0; i < n; ++i)
-        if (i >= values || sink.kindAt(i) != FieldType::ftWideString) return fail(rfNameNotText, bodyEnd);
-    if (values % n != 0) return fail(rfRaggedValues, bodyEnd);
-    columnCount = n;
-    return {};
+    // Only the gathered text is carried: the next block's bytes follow it. After a
+    // backslash one byte stays free, as "\n" writes two where it read two.
+    const std::uint64_t parsedEnd = base + size;
+    std::memmove(p, p + gathered, w - gathered);
+    w -= gathered;
+    gathered = 0;
+    size = w + (escaped ? 1 : 0);
+    base = parsedEnd - size;
 }
+
+void ItemTokenizer::State::endBody()
+{
+    // The count item: the text gathered at the end, as it stands.
+    const std::string_view countText(buf.get() + gathered, w - gathered);
+    const auto parsed = parseCount(countText);
+    if (!parsed || *parsed == -1 || *parsed <= 0) return fail(rfBadColumnCount, bodyEndAt);
+    count = static_cast<std::size_t>(*parsed);
+    stage = Stage::After;
+    size = 0;
+}
+
+ItemTokenizer::ItemTokenizer(ItemSink &sink) : s_(std::make_unique<State>(sink)) {}
+ItemTokenizer::~ItemTokenizer() = default;
+
+char *ItemTokenizer::room(std::size_t n)
+{
+    s_->reserve(s_->size + n);
+    return s_->buf.get() + s_->size;
+}
+
+void ItemTokenizer::commit(std::size_t n)
+{
+    State &s = *s_;
+    s.fed += n;
+    if (s.stage == State::Stage::After || s.stage == State::Stage::Failed) return;
+    s.size += n;
+    std::size_t r = s.stage == State::Stage::Body ? s.size - n : 0;
+    if (s.stage != State::Stage::Body) {
+        s.searchHeader(r);
+        if (s.stage != State::Stage::Body) {
+            if (s.stage != State::Stage::Failed) s.dropBefore(r);
+            return;
+        }
+    }
+    s.parseBody(r);
+}
+
+void ItemTokenizer::feed(std::string_view text)
+{
+    if (text.empty()) return;
+    std::memcpy(room(text.size()), text.data(), text.size());
+    commit(text.size());
+}
+
+void ItemTokenizer::bodyEnd()
+{
+    State &s = *s_;
+    if (s.closeSeen) return;
+    s.closeSeen = true;
+    s.bodyEndAt = s.fed;
+    if (s.stage == State::Stage::Body) s.endBody();
+}
+
+ReadOutcome ItemTokenizer::finish(std::size_t &columnCount)
+{
+    State &s = *s_;
+    columnCount = 0;
+    switch (s.stage) {
+    case State::Stage::Array: s.fail(rfNoArray, 0); break;
+    case State::Stage::Open: s.fail(rfNoOpenParenthesis, s.arrayAt); break;
+    case State::Stage::Body: s.fail(rfNoCloseParenthesis, s.openAt); break;
+    case State::Stage::After: columnCount = s.count; return {};
+    case State::Stage::Failed: break;
+    }
+    return s.outcome;
+}
+
+bool ItemTokenizer::failed() const { return s_->stage == State::Stage::Failed; }
+
+std::uint64_t ItemTokenizer::bodyEndOffset() const { return s_->bodyEndAt; }
 
 } // namespace zem

@@ -3,6 +3,8 @@
 #include "bytescan.h"
 #include "utf8.h"
 
+#include <QList>
+
 namespace zem {
 
 namespace {
@@ -61,6 +63,34 @@ TextMatch::TextMatch(const QString &wanted, Mode mode, bool matchCase)
         }
         asciiPartNeedsSpecialFolds_ = asciiPart_.find_first_of("ks") != std::string::npos;
     }
+    for (const char32_t c : foldedWanted_.toUcs4()) foldedWanted32_.push_back(c);
+}
+
+bool TextMatch::compareFoldedUtf8(std::string_view utf8) const
+{
+    constexpr std::size_t kMost = 256;
+    char32_t folded[kMost];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++n) {
+        if (n == kMost) return compareFolded(utf8::toQString(utf8).toCaseFolded());
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80) {
+            folded[n] = byte >= 'A' && byte <= 'Z' ? char32_t(byte - 'A' + 'a') : char32_t(byte);
+            ++i;
+            continue;
+        }
+        std::size_t length = 1;
+        folded[n] = QChar::toCaseFolded(utf8::decode(utf8.data() + i, length));
+        i += length;
+    }
+    const std::u32string_view text(folded, n);
+    switch (mode_) {
+    case Mode::Equals: return text == foldedWanted32_;
+    case Mode::StartsWith: return text.starts_with(foldedWanted32_);
+    case Mode::EndsWith: return text.ends_with(foldedWanted32_);
+    case Mode::Contains: break;
+    }
+    return text.find(foldedWanted32_) != std::u32string_view::npos;
 }
 
 bool TextMatch::compareAscii(std::string_view utf8) const
@@ -99,7 +129,7 @@ bool TextMatch::matches(std::string_view utf8) const
     // wanted text's ASCII part, case-blind, is ruled out without folding it.
     if (asciiPart_.size() > 1 && !(asciiPartNeedsSpecialFolds_ && holdsSpecialFolds(utf8)) && !containsLower(utf8, asciiPart_))
         return false;
-    return compareFolded(utf8::toQString(utf8).toCaseFolded());
+    return compareFoldedUtf8(utf8);
 }
 
 bool TextMatch::mayOccurIn(std::string_view bytes) const

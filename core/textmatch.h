@@ -25,11 +25,15 @@ public:
 private:
     bool compareAscii(std::string_view utf8) const;
     bool compareFolded(const QString &folded) const;
+    // Folds the cell a character at a time into a buffer on the stack, as QString folds:
+    // no string is made for a cell of ordinary length.
+    bool compareFoldedUtf8(std::string_view utf8) const;
 
     Mode mode_;
     bool matchCase_;
     std::string wanted_;   // as typed, UTF-8
     QString foldedWanted_; // case-folded, for texts beyond ASCII
+    std::u32string foldedWanted32_;
     // The folded text is ASCII: cells are compared byte-wise, ASCII letters case-blind.
     // Only two characters beyond ASCII fold into ASCII (U+017F to "s", U+212A to "k"); a
     // wanted text with those letters compares a cell holding them the long way.

@@ -10,14 +10,18 @@
 
 namespace zem {
 
-// Where a text cell's UTF-8 bytes lie in the pool, packed into one 64-bit cell.
+// Where a text cell's UTF-8 bytes lie in the pool, packed into one 64-bit cell: 36 bits of
+// offset (a pool of 64 GB) and 28 of length (a text of 256 MB).
 struct TextRef
 {
-    std::uint32_t offset = 0;
+    static constexpr int kLengthBits = 28;
+    static constexpr std::uint64_t kMaxLength = (std::uint64_t{1} << kLengthBits) - 1;
+
+    std::uint64_t offset = 0;
     std::uint32_t length = 0;
 
-    static TextRef unpack(std::uint64_t cell) { return {static_cast<std::uint32_t>(cell >> 32), static_cast<std::uint32_t>(cell)}; }
-    std::uint64_t pack() const { return (std::uint64_t{offset} << 32) | length; }
+    static TextRef unpack(std::uint64_t cell) { return {cell >> kLengthBits, static_cast<std::uint32_t>(cell & kMaxLength)}; }
+    std::uint64_t pack() const { return (offset << kLengthBits) | length; }
 };
 
 // All text cells of a table live as UTF-8 in one byte array, so a million records cost no
@@ -26,14 +30,14 @@ struct TextRef
 class TextPool
 {
 public:
-    static constexpr std::uint64_t kMaxBytes = 0xFFFFFFFFull;
+    static constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << (64 - TextRef::kLengthBits);
 
     void clear() { bytes_.clear(); garbage_ = 0; }
     void adopt(QByteArray bytes) { bytes_ = std::move(bytes); garbage_ = 0; }
 
     std::string_view view(TextRef ref) const
     {
-        return {bytes_.constData() + ref.offset, ref.length};
+        return {bytes_.constData() + static_cast<qsizetype>(ref.offset), ref.length};
     }
     QString text(TextRef ref) const
     {

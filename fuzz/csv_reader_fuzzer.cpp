@@ -22,7 +22,7 @@ std::vector<std::vector<QByteArray>> cells(const zem::CsvTable &csv)
     for (std::uint32_t r = 0; r < csv.rows; ++r)
         for (const zem::ColumnData &column : csv.columns) {
             const zem::TextRef ref = zem::TextRef::unpack(column.cells[r]);
-            rows[r].push_back(csv.pool.mid(ref.offset, ref.length));
+            rows[r].push_back(csv.pool.mid(static_cast<qsizetype>(ref.offset), ref.length));
         }
     return rows;
 }

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   python3 time fonts-dejavu-core
   desktop-file-utils xdg-utils libfile-mimeinfo-perl shared-mime-info
+  libxxhash-dev
 )
 case "${1:-}" in
   --gui-tools) packages+=(xvfb imagemagick) ;;

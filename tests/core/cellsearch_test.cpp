@@ -1,4 +1,5 @@
 #include "cellsearch.h"
+#include "textmatch.h"
 #include "tablehelpers.h"
 
 #include <gtest/gtest.h>
@@ -126,5 +127,21 @@ TEST(CellSearchBlocks, FindsInASortedViewWhatACellByCellWalkFinds)
                 EXPECT_EQ(search.find(t, at, forward), walk(search, from, forward)) << needle << " from " << from << (forward ? "" : " back");
             }
         }
+    }
+}
+
+// Find and filters fold a cell a character at a time; that must be QString's folding for
+// every character, beyond the BMP too.
+TEST(TextMatch, FoldsEveryCharacterAsQStringDoes)
+{
+    for (char32_t c = 0x80; c < 0x20000; ++c) {
+        if (c >= 0xD800 && c < 0xE000) continue;
+        const QString one = QString::fromUcs4(&c, 1);
+        const QString folded = one.toCaseFolded();
+        const QByteArray cell = (QStringLiteral("x") + one + QStringLiteral("y")).toUtf8();
+        const std::string_view utf8(cell.constData(), static_cast<std::size_t>(cell.size()));
+        ASSERT_TRUE(TextMatch(folded, TextMatch::Mode::Contains, false).matches(utf8)) << std::hex << static_cast<unsigned>(c);
+        ASSERT_TRUE(TextMatch(QStringLiteral("X") + folded + QStringLiteral("Y"), TextMatch::Mode::Equals, false).matches(utf8))
+            << std::hex << static_cast<unsigned>(c);
     }
 }

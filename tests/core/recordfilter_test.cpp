@@ -99,6 +99,8 @@ TEST_F(RecordFilterTest, EveryOperatorOfEveryKind)
         {u"Ok is true", false, {0, 3, 5}},
         {u"Ok is false", false, {1, 4}},
         {u"Ok = wahr", false, {0, 3, 5}},
+        {u"Ok is not true", false, {1, 2, 4}},
+        {u"Ok is not false", false, {0, 2, 3, 5}},
         {u"Ok is null", false, {2}},
         {u"Ok is not null", false, {0, 1, 3, 4, 5}},
     };

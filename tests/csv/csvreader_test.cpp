@@ -148,7 +148,7 @@ TEST(CsvReader, ShapesThatOnceCostQuadraticTimeOrHugeMemoryReadCorrectly)
     ASSERT_EQ(csv.columns.size(), 3u);
     for (const ColumnData &column : csv.columns) {
         EXPECT_EQ(column.cells.size(), 5u);
-        EXPECT_EQ(column.nulls, std::vector<std::uint8_t>(5, 0));
+        EXPECT_EQ(column.nulls, BitVector(5, false));
     }
     EXPECT_EQ(csv.columns[2].cells[3], 0u);
 

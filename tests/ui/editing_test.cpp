@@ -241,7 +241,8 @@ TEST_F(Editing, TheContextMenuOffersWhatCanAct)
     };
     QApplication::clipboard()->clear();
     goTo(0, 0);
-    EXPECT_EQ(enabled(), (QStringList{"GridCut", "GridCopy", "GridSetNull", "GridInsertRecord", "GridDeleteRecord", "GridFind"}));
+    EXPECT_EQ(enabled(), (QStringList{"GridCut", "GridCopy", "GridSetNull", "GridInsertRecord", "GridDeleteRecord", "GridFind", "actFilter",
+                                      "actFilterByValue", "actFilterExcludeValue", "actGoToRecord"}));
     typeIntoCell(0, 0, "x");
     QApplication::clipboard()->setText("x");
     EXPECT_TRUE(enabled().contains("GridUndo"));
@@ -252,5 +253,5 @@ TEST_F(Editing, TheContextMenuOffersWhatCanAct)
 
     prompter->answer(QMessageBox::No);
     newTable({{"X", "String", "5"}}); // no records
-    EXPECT_EQ(enabled(), (QStringList{"GridPaste", "GridInsertRecord"}));
+    EXPECT_EQ(enabled(), (QStringList{"GridPaste", "GridInsertRecord", "actFilter"}));
 }

@@ -7,6 +7,7 @@
 #include "recordhistory.h"
 #include "recordposition.h"
 #include "tablefilereader.h"
+#include "taskprogress.h"
 
 #include "gridcommands.h"
 
@@ -65,6 +66,10 @@ TEST_F(Filtering, TheBarFiltersCountsAndMarksAndTheKeysFindTheirWay)
 {
     EXPECT_FALSE(bar().isVisible());
     EXPECT_EQ(form->lRecordPosition->text(), "Record 1 of 5");
+    grid().setCurrentIndex(grid().model()->index(0, 1));
+    QTest::keyClick(&grid(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(bar().row(0).column->currentText(), "Price"); // the current cell's column first
+    EXPECT_EQ(QApplication::focusWidget(), bar().row(0).value);
     filterBy("Name", FilterOperator::Contains, QStringLiteral("Z\u00dcR"));
     EXPECT_TRUE(bar().isVisible());
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Z\u00fcrich"), QStringLiteral("z\u00fcrich Nord")}));
@@ -118,7 +123,9 @@ TEST_F(Filtering, EditedRecordsStayMarkedSaveWritesEveryRecordExportTheShownOnes
     filterBy("Price", FilterOperator::GreaterOrEqual, "50");
     EXPECT_EQ(names(), (QStringList{"Berlin", QStringLiteral("z\u00fcrich Nord"), "Wien"}));
     typeIntoCell(0, 1, "1");
-    grid().setCurrentIndex(grid().model()->index(1, 1)); // leaving the row posts it
+    QTest::keyClick(&grid(), Qt::Key_Down); // leaving the row posts it
+    EXPECT_EQ(table().State(), DataSetState::dsBrowse);
+    EXPECT_EQ(table().RecNo(), 1);
     EXPECT_EQ(table().RecordCount(), 3);
     EXPECT_EQ(grid().model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("\u2260"));
     EXPECT_TRUE(grid().model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString() != QStringLiteral("\u2260"));
@@ -185,6 +192,18 @@ TEST_F(Filtering, QuickFiltersAndDeletingTheShownRecords)
     grid().commands()->undoAction->trigger();
     EXPECT_EQ(table().RecordCount(), 2);
     EXPECT_EQ(table().TotalRecordCount(), 5);
+}
+
+TEST_F(Filtering, ACancelledFilterLeavesTheViewAsItWas)
+{
+    filterBy("Price", FilterOperator::Less, "60");
+    ASSERT_EQ(table().RecordCount(), 3);
+    TaskProgress::setCancelForTesting([](const QString &name) { return name == QLatin1String("FilterProgress"); });
+    filterBy("Price", FilterOperator::Greater, "60");
+    TaskProgress::setCancelForTesting({});
+    EXPECT_EQ(table().RecordCount(), 3);
+    EXPECT_EQ(filter().filter()->spec().conditions.front().op, FilterOperator::Less);
+    EXPECT_TRUE(prompter->messages().empty());
 }
 
 TEST_F(Filtering, AConditionThatCannotBeReadIsRefusedAndChangesNothing)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "fieldtype.h"
+#include "fileidentity.h"
 #include "memtable.h"
 #include "tablefilereader.h"
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 
@@ -12,15 +14,25 @@
 
 namespace zem {
 
+class DocumentJournal;
 class RecordHistory;
 class Tdm1;
 struct CsvTable;
 struct CsvWriteSettings;
 struct RestructureRow;
+struct LeftJournal;
+
+// What restoring a journal came to.
+struct RestoreOutcome
+{
+    int changes = 0;       // change sets made again
+    int leftOut = 0;       // sets that no longer fitted the records, and every one after
+    bool unnamed = false;  // the file had changed: the result is a table without a file
+};
 
 // What the user is working on: the data module's two tables (New, Open and the CSV import
 // load into the first, each restructure builds into the other one), the file name, the
-// encoding and the record history. Operations take explicit inputs and return or throw;
+// encoding, the record history, the file's identity and the recovery journal. Operations take explicit inputs and return or throw;
 // asking the user is the window's work, done before it calls them.
 class TableDocument : public QObject
 {
@@ -59,10 +71,24 @@ public:
     void exportCsv(const QString &fileName, const CsvWriteSettings &settings, const Progress &progress = {});
     // The cells read from a CSV file become a new table without a file. Refused column names
     // keep the shown table.
-    void importCsv(CsvTable &&csv);
+    void importCsv(CsvTable &&csv, const Progress &progress = {});
     // Rebuilds the records under a new column list into the other table, which becomes the
     // document. Refused or cancelled, both tables stay as they were.
     void restructure(const std::vector<RestructureRow> &rows, const Progress &progress = {});
+
+    // The file as the document last read or wrote it.
+    const FileIdentity &fileIdentity() const { return identity_; }
+    // Whether the document's file is no longer the version it read or wrote (changed or
+    // gone); false for a document without a file.
+    bool fileChangedOnDisk() const;
+    DocumentJournal &journal() const { return *journal_; }
+    // The unsaved changes are given up ("No" to the save question, a clean exit): the
+    // journal goes.
+    void discardRecovery();
+    // Makes a journal left by another run the document: its file read again (or its
+    // snapshot) and its changes made again, each a step of the history. A file changed
+    // since gives a table without a file. Throws ZemError when there is nothing to build on.
+    RestoreOutcome restore(const LeftJournal &left, const Progress &progress = {});
 
 signals:
     void fileNameChanged(const QString &fileName);
@@ -71,6 +97,8 @@ signals:
     void tableAboutToBeReplaced();
     // Another table is the document now (or the same one with other columns).
     void tableReplaced();
+    // The document's file was changed or removed by another program.
+    void fileChangedElsewhere(bool removed);
 
 private:
     void giveUpTable();
@@ -78,12 +106,21 @@ private:
     // where it was when the writing is cancelled.
     void writeWhole(const std::function<void()> &write);
     void adopt(MemTable *table, const QString &fileName);
+    // The file now holds the records as they are: its identity, a watch on it, and a
+    // journal that begins with the next change.
+    void basedOnFile(const QString &fileName);
+    void watch();
+    void fileNotice();
 
     Tdm1 &dm_;
     RecordHistory *history_;
     MemTable *table_ = nullptr;
     QString fileName_;
     TextEncoding encoding_ = TextEncoding::Utf8;
+    FileIdentity identity_; // of fileName_
+    DocumentJournal *journal_;
+    QFileSystemWatcher *watcher_;
+    bool writing_ = false; // our own save: the watcher's notices wait until it is done
 };
 
 } // namespace zem

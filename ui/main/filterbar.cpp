@@ -191,8 +191,10 @@ void FilterBar::setSpec(const FilterSpec &spec)
     if (rows_.empty()) addRow();
 }
 
-void FilterBar::open()
+void FilterBar::open(int column)
 {
+    if (column >= 0 && column < static_cast<int>(columns_.size()) && spec().conditions.empty() && rows_.size() == 1)
+        rows_.front().column->setCurrentIndex(column);
     show();
     if (!rows_.empty()) {
         QLineEdit *value = rows_.front().value;

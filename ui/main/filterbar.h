@@ -39,8 +39,9 @@ public:
     FilterSpec spec() const;
     // Shows the conditions (at least one row, empty when there are none).
     void setSpec(const FilterSpec &spec);
-    // Opens the bar with the focus in the first row's value.
-    void open();
+    // Opens the bar with the focus in the first row's value; a bar without conditions
+    // offers the given column first.
+    void open(int column = -1);
     void setCount(const QString &text);
     int rowCount() const { return static_cast<int>(rows_.size()); }
 

@@ -344,6 +344,7 @@ void GridCommands::updateStates()
     insertRecordAction->setEnabled(active);
     deleteRecordAction->setEnabled(active && t->ViewRowCount() > 0);
     findAction->setEnabled(active && t->RecordCount() > 0);
+    emit statesUpdated();
 }
 
 void GridCommands::showContextMenu(const QPoint &position)

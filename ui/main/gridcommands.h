@@ -83,6 +83,8 @@ public:
 
 signals:
     void errorRaised(const QString &message);
+    // updateStates ran: other entries of the menu follow.
+    void statesUpdated();
 
 private:
     QAction *makeAction(const char *name, const QString &text, const QList<QKeySequence> &keys, void (GridCommands::*handler)());

@@ -47,10 +47,9 @@ GridFilter::GridFilter(DataGrid *grid) : QObject(grid), grid_(grid), bar_(new Fi
     for (QAction *a : {actFilter, actFilterByValue, actFilterExcludeValue, actClearFilter}) menu->addAction(a);
     menu->addSeparator();
     menu->addAction(actGoToRecord);
-    connect(menu, &QMenu::aboutToShow, this, &GridFilter::updateStates);
-    connect(menu, &QMenu::aboutToHide, this, [this] {
-        for (QAction *a : {actFilter, actFilterByValue, actFilterExcludeValue, actClearFilter, actGoToRecord}) a->setEnabled(true);
-    });
+    connect(grid_->commands(), &GridCommands::statesUpdated, this, &GridFilter::updateStates);
+    // The bar's own key to close it, where its fields have the focus.
+    bar_->addAction(actFilter);
     connect(bar_, &FilterBar::applyRequested, this, [this] { apply(); });
     connect(bar_, &FilterBar::clearRequested, this, &GridFilter::clear);
     connect(bar_, &FilterBar::closed, grid_, [this] { grid_->setFocus(); });
@@ -97,7 +96,7 @@ void GridFilter::toggleBar()
         return;
     }
     follow();
-    bar_->open();
+    bar_->open(grid_->currentIndex().column());
 }
 
 bool GridFilter::apply() { return apply(bar_->spec()); }
@@ -161,7 +160,9 @@ void GridFilter::filterByValue(bool exclude)
         if (field.isNull(ref)) {
             c.op = exclude ? FilterOperator::IsNotNull : FilterOperator::IsNull;
         } else if (field.DataType() == FieldType::ftBoolean) {
-            c.op = field.value(ref).truth != exclude ? FilterOperator::IsTrue : FilterOperator::IsFalse;
+            const bool truth = field.value(ref).truth;
+            if (exclude) c.op = truth ? FilterOperator::IsNotTrue : FilterOperator::IsNotFalse;
+            else c.op = truth ? FilterOperator::IsTrue : FilterOperator::IsFalse;
         } else if (field.DataType() == FieldType::ftWideString) {
             c.op = exclude ? FilterOperator::NotEquals : FilterOperator::Equals;
             c.value = field.string(ref);

@@ -1,13 +1,15 @@
 #include "mainform.h"
 
+#include "changedondiskbar.h"
 #include "commandguard.h"
 #include "datagrid.h"
-#include "statisticspanel.h"
 #include "gridfilter.h"
 #include "filterbar.h"
 #include "recordposition.h"
+#include "statisticspanel.h"
 #include "datamodule.h"
 #include "dbnavigator.h"
+#include "documentjournal.h"
 #include "gridcommands.h"
 #include "prompter.h"
 #include "recordhistory.h"
@@ -318,6 +320,11 @@ void TMainForm::buildRecordArea()
     connect(sbDirDesc, &QToolButton::clicked, this, [this] { runCommand([this] { sbDirDescClick(); }); });
     area->addWidget(Panel7);
 
+    changedOnDiskBar_ = new ChangedOnDiskBar(Panel2);
+    connect(changedOnDiskBar_, &ChangedOnDiskBar::reloadClicked, this, [this] { runCommand([this] { reloadChangedFile(); }); });
+    connect(changedOnDiskBar_, &ChangedOnDiskBar::keepMineClicked, changedOnDiskBar_, &QWidget::hide);
+    area->addWidget(changedOnDiskBar_);
+
     auto *middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
@@ -338,9 +345,9 @@ void TMainForm::buildRecordArea()
     statisticsPanel = new StatisticsPanel(dbgZEM, Panel2);
     middle->addWidget(statisticsPanel);
     middle->addWidget(Panel5);
-    setUpStatistics();
     // The filter bar, over the grid while it is open.
     area->addWidget(dbgZEM->filter()->bar());
+    setUpStatistics();
     area->addLayout(middle, 1);
     QFrame *Panel6 = panel(Panel2, "Panel6", false);
     Panel6->setFixedHeight(20);
@@ -358,6 +365,12 @@ void TMainForm::ConnectDataModule(Tdm1 *dm)
     connect(document_, &TableDocument::tableReplaced, statisticsPanel, &StatisticsPanel::refresh);
     for (MemTable *table : {dm->cdsZEM1, dm->cdsZEM2}) connect(table, &MemTable::filterChanged, this, &TMainForm::showStatisticsFilter);
     connect(&document_->history(), &RecordHistory::errorRaised, this, [this](const QString &message) { showError(*prompter_, this, message); });
+    connect(document_, &TableDocument::fileChangedElsewhere, this, &TMainForm::fileChangedElsewhere);
+    connect(document_, &TableDocument::tableReplaced, changedOnDiskBar_, &QWidget::hide);
+    connect(document_, &TableDocument::fileNameChanged, changedOnDiskBar_, &QWidget::hide);
+    connect(&document_->journal(), &DocumentJournal::failed, this, [this](const QString &message) {
+        showError(*prompter_, this, message + QStringLiteral("\nUnsaved changes are not kept safe from a crash."));
+    });
     dbgZEM->commands()->setHistory(&document_->history());
 }
 
@@ -449,6 +462,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     FormClose();
+    document_->discardRecovery(); // a clean exit leaves nothing behind
     event->accept();
 }
 

@@ -27,6 +27,7 @@ class QToolButton;
 
 namespace zem {
 
+class ChangedOnDiskBar;
 class DBNavigator;
 class RecordPosition;
 class DataGrid;
@@ -34,6 +35,7 @@ class Field;
 class HeaderMenu;
 class MemTable;
 class Prompter;
+struct LeftJournal;
 struct RestructureRow;
 class RecordHistory;
 class StatisticsPanel;
@@ -139,7 +141,7 @@ public:
     void actOpenExecute();
     // Open's work once a file is chosen, also for a file named on the command line or
     // dropped on the window (after the question, where a table is shown).
-    void OpenTableFile(const QString &fileName);
+    void OpenTableFile(const QString &fileName, bool offerRecovery = true);
     // The CSV import of a given file, from its settings dialog on (the save question has
     // been asked); a file named on the command line or dropped comes here.
     void ImportCsvFile(const QString &fileName);
@@ -149,6 +151,12 @@ public:
     void actSaveExecute();
     void actSaveAsExecute();
     void cbCodingChange();
+
+    // Unsaved changes left by a run that ended without saving (only those of the file,
+    // when one is named): offered in one list; true when one was restored.
+    bool OfferRecovery(const QString &fileName = {});
+    // The bar over the grid that says the document's file was changed by another program.
+    ChangedOnDiskBar *changedOnDiskBar() const { return changedOnDiskBar_; }
 
     // Restructuring: the column list edited in its dialog, the table rebuilt into the data
     // module's other table.
@@ -224,6 +232,12 @@ private:
     // Gives the grid the data source again, with the ellipsis buttons of the text columns.
     void attachGrid();
     bool writeTable(const QString &fileName);
+    void restoreJournal(const LeftJournal &left);
+    void fileChangedElsewhere(bool removed);
+    void reloadChangedFile();
+    // Asks before a save goes over a file another program changed or removed since it was
+    // read or written; false stops that save (savedElsewhere: Save As was taken instead).
+    bool confirmOverwriteChanged(const QString &fileName, bool *savedElsewhere);
     // Asks before text would be written as '?' in ANSI; false when the last choice
     // (cancel) was taken. choice: the index taken, 0 when nothing would be lost.
     bool confirmAnsiLoss(MemTable &table, bool names, const QStringList &choices, int defaultChoice, int *choice);
@@ -243,6 +257,7 @@ private:
     TfmTextInput *textInputDialog_ = nullptr;
     std::unique_ptr<Prompter> prompter_;
     TableDocument *document_ = nullptr;
+    ChangedOnDiskBar *changedOnDiskBar_ = nullptr;
     bool closing_ = false;
     int sortEntry_ = 0; // the sort list's entry the view is sorted by
 };

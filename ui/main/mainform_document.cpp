@@ -3,6 +3,7 @@
 #include "mainform.h"
 
 #include "datagrid.h"
+#include "changedondiskbar.h"
 #include "datamodule.h"
 #include "inputfile.h"
 #include "newtabledialog.h"
@@ -45,7 +46,9 @@ bool TMainForm::AskSaveFirst()
     const auto answer = prompter_->message(this, Prompter::Icon::Question, applicationTitle(), kSaveQuestion + document_->CurrentFileName() + u'?',
                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) return SaveZEM();
-    return answer == QMessageBox::No;
+    if (answer != QMessageBox::No) return false;
+    document_->discardRecovery(); // the unsaved changes are given up
+    return true;
 }
 
 void TMainForm::enableDocumentCommands(bool fromFile)
@@ -136,9 +139,10 @@ bool offerAnsi(Prompter &prompter, QWidget *parent, const QString &message)
 
 } // namespace
 
-void TMainForm::OpenTableFile(const QString &fileName)
+void TMainForm::OpenTableFile(const QString &fileName, bool offerRecovery)
 {
     refuseNonFileInput(fileName); // before the shown table is given up
+    if (offerRecovery && OfferRecovery(fileName)) return;
     ReadOutcome outcome;
     try {
         TaskProgress progress(this, "OpenProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), true);
@@ -148,7 +152,7 @@ void TMainForm::OpenTableFile(const QString &fileName)
         if (!offerAnsi(*prompter_, this, error.message())) return;
         cbCoding->setCurrentIndex(1);
         cbCodingChange();
-        OpenTableFile(fileName);
+        OpenTableFile(fileName, false);
         return;
     }
     if (!outcome.ok()) {
@@ -186,6 +190,8 @@ bool TMainForm::confirmAnsiLoss(MemTable &table, bool names, const QStringList &
 
 bool TMainForm::writeTable(const QString &fileName)
 {
+    bool savedElsewhere = false;
+    if (!confirmOverwriteChanged(fileName, &savedElsewhere)) return savedElsewhere;
     // Nothing is turned into '?' without a word: ask first, offering UTF-8 instead.
     if (document_->CurrentEncoding() == TextEncoding::Ansi) {
         int choice = 0;
@@ -206,6 +212,7 @@ bool TMainForm::writeTable(const QString &fileName)
         throw;
     }
     dbgZEM->show();
+    if (fileName == document_->CurrentFileName()) changedOnDiskBar_->hide();
     return true;
 }
 

@@ -18,6 +18,7 @@ public:
 
     std::size_t bytes() const { return sizeof(*this) + changes_.bytes(); }
     RecordChangeSet takeChanges() { return std::move(changes_); }
+    const RecordChangeSet &changes() const { return changes_; }
 
     void undo() override { apply(true); }
     void redo() override
@@ -65,8 +66,17 @@ void RecordHistory::attach(MemTable *table)
 
 void RecordHistory::push(RecordChangeSet &&changes)
 {
-    stack_.push(new Step(*this, std::move(changes)));
+    auto *step = new Step(*this, std::move(changes));
+    stack_.push(step);
+    emit changesMade(step->changes()); // once the stack is no longer clean
     trim();
+}
+
+void RecordHistory::replay(RecordChangeSet changes)
+{
+    if (!table_) return;
+    table_->ApplyChanges(changes, false);
+    push(std::move(changes));
 }
 
 void RecordHistory::beginGroup(const QString &text)
@@ -161,6 +171,21 @@ void RecordHistory::trim()
     emit stack_.indexChanged(stack_.index());
 }
 
+void RecordHistory::tellCommand(int index, bool undo)
+{
+    const QUndoCommand *command = stack_.command(index);
+    if (!command) return;
+    std::vector<const RecordChangeSet *> sets;
+    if (const auto *step = dynamic_cast<const Step *>(command)) sets.push_back(&step->changes());
+    for (int c = 0; c < command->childCount(); ++c)
+        if (const auto *step = dynamic_cast<const Step *>(command->child(c))) sets.push_back(&step->changes());
+    if (!undo) {
+        for (const RecordChangeSet *set : sets) emit changesMade(*set);
+        return;
+    }
+    for (auto it = sets.rbegin(); it != sets.rend(); ++it) emit changesMade((*it)->inverted());
+}
+
 bool RecordHistory::canUndo() const
 {
     return table_ && table_->Active() && (stack_.canUndo() || table_->Modified());
@@ -178,8 +203,13 @@ void RecordHistory::step(bool undo)
     failure_.clear();
     const bool done = runReporting([&] { table_->CheckBrowseMode(); }, [&](const QString &message) { failure_ = message; });
     if (done) {
-        if (undo) stack_.undo();
-        else if (stack_.canRedo()) stack_.redo();
+        if (undo && stack_.canUndo()) {
+            stack_.undo();
+            if (failure_.isEmpty()) tellCommand(stack_.index(), true);
+        } else if (!undo && stack_.canRedo()) {
+            stack_.redo();
+            if (failure_.isEmpty()) tellCommand(stack_.index() - 1, false);
+        }
     }
     if (failure_.isEmpty()) return;
     const QString message = failure_;

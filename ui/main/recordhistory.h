@@ -34,6 +34,8 @@ public:
     // Changes made between these are one step (a paste that posts a record, then writes more).
     void beginGroup(const QString &text);
     void endGroup();
+    // Makes recovered changes again, each a step of its own (told as changesMade too).
+    void replay(RecordChangeSet changes);
 
     static constexpr std::size_t kDefaultMemoryLimit = std::size_t{256} << 20;
     void setMemoryLimit(std::size_t bytes);
@@ -47,10 +49,15 @@ signals:
     // canUndo or canRedo may tell otherwise now: a step came or went, or the record being
     // edited changed (an edit in progress can be undone).
     void statesChanged();
+    // The table's records changed by this set: a new step, a step made again, or (as the
+    // inverted set) a step taken back. What the recovery journal keeps.
+    void changesMade(const RecordChangeSet &changes);
 
 private:
     class Step;
     void step(bool undo);
+    // Tells the sets of the command at index, made again or (inverted, last first) taken back.
+    void tellCommand(int index, bool undo);
     void push(RecordChangeSet &&changes);
     // Drops the oldest steps while the history holds more than its limit.
     void trim();
