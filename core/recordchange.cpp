@@ -28,6 +28,20 @@ template <typename T> void putRaw(std::string &out, T value)
     out.append(raw, sizeof(T));
 }
 
+void putText(std::string &out, std::string_view utf8)
+{
+    out.push_back(kText);
+    putCount(out, utf8.size());
+    out.append(utf8);
+}
+
+void putHeader(std::string &out, RecordChange::Kind kind, int ownPosition, std::size_t valueCount)
+{
+    out.push_back(static_cast<char>(kind));
+    putRaw(out, static_cast<std::uint32_t>(ownPosition));
+    putCount(out, valueCount);
+}
+
 // Each value carries its own kind, so the packed form needs no field definitions.
 void putValue(std::string &out, const CellBuffer &value, FieldType type)
 {
@@ -38,9 +52,7 @@ void putValue(std::string &out, const CellBuffer &value, FieldType type)
     case FieldType::ftInteger: out.push_back(kInteger); putRaw(out, value.integer); return;
     default: {
         const QByteArray utf8 = value.text.toUtf8();
-        out.push_back(kText);
-        putCount(out, static_cast<std::uint64_t>(utf8.size()));
-        out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        putText(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     }
     }
 }
@@ -129,10 +141,45 @@ private:
 
 void RecordChangeSet::addHeader(RecordChange::Kind kind, int ownPosition, std::size_t valueCount)
 {
-    bytes_.push_back(static_cast<char>(kind));
-    putRaw(bytes_, static_cast<std::uint32_t>(ownPosition));
-    putCount(bytes_, valueCount);
+    putHeader(bytes_, kind, ownPosition, valueCount);
     ++count_;
+}
+
+void PackedInserts::beginRecord(int ownPosition, std::size_t valueCount)
+{
+    putHeader(bytes_, RecordChange::Kind::Inserted, ownPosition, valueCount);
+}
+
+void PackedInserts::addNull(int ordinal)
+{
+    putCount(bytes_, static_cast<std::uint64_t>(ordinal));
+    bytes_.push_back(kNull);
+}
+
+void PackedInserts::addTruth(int ordinal, bool value)
+{
+    putCount(bytes_, static_cast<std::uint64_t>(ordinal));
+    bytes_.push_back(value ? kTrue : kFalse);
+}
+
+void PackedInserts::addNumber(int ordinal, double value)
+{
+    putCount(bytes_, static_cast<std::uint64_t>(ordinal));
+    bytes_.push_back(kNumber);
+    putRaw(bytes_, std::bit_cast<std::uint64_t>(value));
+}
+
+void PackedInserts::addInteger(int ordinal, std::int32_t value)
+{
+    putCount(bytes_, static_cast<std::uint64_t>(ordinal));
+    bytes_.push_back(kInteger);
+    putRaw(bytes_, value);
+}
+
+void PackedInserts::addText(int ordinal, std::string_view utf8)
+{
+    putCount(bytes_, static_cast<std::uint64_t>(ordinal));
+    putText(bytes_, utf8);
 }
 
 void RecordChangeSet::addEdited(int ownPosition, const RecordValues &before, const RecordValues &after,

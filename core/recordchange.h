@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zem {
@@ -77,6 +78,24 @@ private:
 
     std::string bytes_;
     std::size_t count_ = 0;
+};
+
+// Inserted records packed value by value straight from stored cells, in the form a
+// RecordChangeSet keeps (RecordChangeSet::fromPacked reads them): a whole table is packed
+// without making a value of each cell first.
+class PackedInserts
+{
+public:
+    void beginRecord(int ownPosition, std::size_t valueCount);
+    void addNull(int ordinal);
+    void addTruth(int ordinal, bool value);
+    void addNumber(int ordinal, double value);
+    void addInteger(int ordinal, std::int32_t value);
+    void addText(int ordinal, std::string_view utf8);
+    std::string take() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
 };
 
 } // namespace zem

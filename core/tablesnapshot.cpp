@@ -56,13 +56,26 @@ SnapshotFields decodeFields(const std::string &bytes)
     return f;
 }
 
+std::vector<const Field *> fieldsByOrdinal(const MemTable &table)
+{
+    std::vector<const Field *> byOrdinal(static_cast<std::size_t>(table.FieldCount()));
+    for (int i = 0; i < table.FieldCount(); ++i) byOrdinal[static_cast<std::size_t>(table.Fields(i).Ordinal())] = &table.Fields(i);
+    return byOrdinal;
+}
+
 } // namespace
+
+std::vector<FieldType> fieldKindsByOrdinal(const MemTable &table)
+{
+    std::vector<FieldType> kinds(static_cast<std::size_t>(table.FieldCount()), FieldType::ftWideString);
+    for (int i = 0; i < table.FieldCount(); ++i) kinds[static_cast<std::size_t>(table.Fields(i).Ordinal())] = table.Fields(i).DataType();
+    return kinds;
+}
 
 std::string encodeSnapshotFields(const MemTable &table)
 {
     const int n = table.FieldCount();
-    std::vector<const Field *> byOrdinal(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) byOrdinal[static_cast<std::size_t>(table.Fields(i).Ordinal())] = &table.Fields(i);
+    const std::vector<const Field *> byOrdinal = fieldsByOrdinal(table);
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
@@ -76,8 +89,7 @@ void encodeSnapshotRecords(const MemTable &table, const std::function<void(std::
                            const std::function<void(long long, long long)> &progress)
 {
     const int n = table.FieldCount();
-    std::vector<FieldType> kinds(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) kinds[static_cast<std::size_t>(table.Fields(i).Ordinal())] = table.Fields(i).DataType();
+    const std::vector<const Field *> byOrdinal = fieldsByOrdinal(table);
     const int records = table.TotalRecordCount(); // every record, whatever a filter shows
     const std::size_t blocks = (static_cast<std::size_t>(records) + kBlockRecords - 1) / kBlockRecords;
     for (std::size_t first = 0; first < blocks; first += kBlocksPerRound) {
@@ -87,14 +99,23 @@ void encodeSnapshotRecords(const MemTable &table, const std::function<void(std::
         parallelFor(round, [&](std::size_t b) {
             const int from = static_cast<int>((first + b) * kBlockRecords);
             const int to = std::min(records, from + kBlockRecords);
-            RecordChangeSet set;
-            RecordValues values(static_cast<std::size_t>(n));
+            // Straight from the stored cells: texts are copied as the UTF-8 the pool holds.
+            PackedInserts block;
             for (int position = from; position < to; ++position) {
                 const std::uint32_t slot = table.ownSlotAt(position);
-                for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(table.Fields(i).Ordinal())] = table.Fields(i).valueAt(slot);
-                set.addInserted(position, values, kinds);
+                block.beginRecord(position, static_cast<std::size_t>(n));
+                for (const Field *f : byOrdinal) {
+                    const int ordinal = f->Ordinal();
+                    if (f->isNullAt(slot)) { block.addNull(ordinal); continue; }
+                    switch (f->DataType()) {
+                    case FieldType::ftBoolean: block.addTruth(ordinal, f->booleanAt(slot)); break;
+                    case FieldType::ftFloat: block.addNumber(ordinal, f->floatAt(slot)); break;
+                    case FieldType::ftInteger: block.addInteger(ordinal, f->integerAt(slot)); break;
+                    default: block.addText(ordinal, f->textViewAt(slot)); break;
+                    }
+                }
             }
-            packed[b] = set.packed();
+            packed[b] = block.take();
         });
         for (std::string &block : packed) sink(std::move(block));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldtype.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +9,9 @@
 namespace zem {
 
 class MemTable;
+
+// The fields' kinds by creation order, as recorded changes name the fields.
+std::vector<FieldType> fieldKindsByOrdinal(const MemTable &table);
 
 // A table written out whole for the recovery journal: its columns (with their kinds,
 // sizes and shown order), then its records in their own order as packed inserts, the

@@ -59,10 +59,13 @@ TEST_F(Document, NewAndOpenAskNothingAtStartAndSetStatesAndCaption)
     EXPECT_EQ(form->windowTitle(), path + " - ZEM Editor 1.5.1");
     EXPECT_TRUE(saveEnabled());
     EXPECT_TRUE(readFile(path).startsWith("\xEF\xBB\xBF/* Zemlar"));
+    // Removed meanwhile: Save asks before it makes the file again, but shows no file dialog.
     QFile::remove(path);
     const auto before = prompter->asked.size();
+    prompter->answer(0); // Overwrite
     form->actSave->trigger();
-    EXPECT_EQ(prompter->asked.size(), before);
+    ASSERT_EQ(prompter->asked.size(), before + 1);
+    EXPECT_EQ(prompter->asked.back().text, path + " was removed or renamed by another program since it was opened.");
     EXPECT_TRUE(QFile::exists(path));
 }
 
@@ -88,6 +91,7 @@ TEST_F(Document, OpenAsksToSaveTheShownFileFirst)
     // Yes: the shown file is written first, even though nothing was edited.
     QFile::remove(second);
     prompter->answer(QMessageBox::Yes);
+    prompter->answer(0); // Overwrite: the file went away since it was read
     openFile(first);
     EXPECT_TRUE(QFile::exists(second));
     EXPECT_EQ(cellText(0, 0), "one");

@@ -50,9 +50,7 @@ void DocumentJournal::begin(const QString &fileName, const FileIdentity &identit
     header_.fromFile = fromFile;
     header_.encoding = static_cast<int>(encoding);
     header_.started = QDateTime::currentDateTimeUtc();
-    header_.kinds.assign(static_cast<std::size_t>(table.FieldCount()), FieldType::ftWideString);
-    for (int i = 0; i < table.FieldCount(); ++i)
-        header_.kinds[static_cast<std::size_t>(table.Fields(i).Ordinal())] = table.Fields(i).DataType();
+    header_.kinds = fieldKindsByOrdinal(table);
     base_ = frameJournalEntry(JournalEntry::Header, header_.encode().toStdString());
     active_ = true;
 }

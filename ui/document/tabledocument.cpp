@@ -179,17 +179,6 @@ void TableDocument::restructure(const std::vector<RestructureRow> &rows, const P
     });
 }
 
-namespace {
-
-std::vector<FieldType> kindsByOrdinal(const MemTable &table)
-{
-    std::vector<FieldType> kinds(static_cast<std::size_t>(table.FieldCount()));
-    for (int i = 0; i < table.FieldCount(); ++i) kinds[static_cast<std::size_t>(table.Fields(i).Ordinal())] = table.Fields(i).DataType();
-    return kinds;
-}
-
-} // namespace
-
 RestoreOutcome TableDocument::restore(const LeftJournal &left, const Progress &progress)
 {
     const JournalContents journal = readJournal(left.path);
@@ -223,7 +212,7 @@ RestoreOutcome TableDocument::restore(const LeftJournal &left, const Progress &p
     if (outcome.unnamed || !h.fromFile) journal_->startFromTable(fileName_, identity_, encoding_, *table_, progress);
 
     const int total = journal.changeCount();
-    if (kindsByOrdinal(*table_) != h.kinds) {
+    if (fieldKindsByOrdinal(*table_) != h.kinds) {
         outcome.leftOut = total;
     } else {
         for (const JournalRecord &e : journal.entries) {
