@@ -8,9 +8,9 @@ TextRef TextPool::append(std::string_view utf8)
 {
     const auto offset = static_cast<std::uint64_t>(bytes_.size());
     if (utf8.size() > TextRef::kMaxLength)
-        throw ZemError(QStringLiteral("A text of %1 bytes is longer than a cell holds (256 MB).").arg(utf8.size()));
+        throw ZemError(QStringLiteral("A text of %1 bytes is longer than a cell holds (1 GB).").arg(utf8.size()));
     if (offset + utf8.size() > kMaxBytes)
-        throw ZemError(QStringLiteral("The table holds more text than it can store (64 GB)."));
+        throw ZemError(QStringLiteral("The table holds more text than it can store (16 GB)."));
     bytes_.append(utf8.data(), static_cast<qsizetype>(utf8.size()));
     return {offset, static_cast<std::uint32_t>(utf8.size())};
 }

@@ -11,10 +11,10 @@
 namespace zem {
 
 // Where a text cell's UTF-8 bytes lie in the pool, packed into one 64-bit cell: 36 bits of
-// offset (a pool of 64 GB) and 28 of length (a text of 256 MB).
+// offset (a pool of 16 GB) and 30 of length (a text of 1 GB).
 struct TextRef
 {
-    static constexpr int kLengthBits = 28;
+    static constexpr int kLengthBits = 30;
     static constexpr std::uint64_t kMaxLength = (std::uint64_t{1} << kLengthBits) - 1;
 
     std::uint64_t offset = 0;
