@@ -1,5 +1,7 @@
 #include "filterbar.h"
 
+#include "barbutton.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -12,21 +14,6 @@
 #include <algorithm>
 
 namespace zem {
-
-namespace {
-
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
 
 FilterBar::FilterBar(QWidget *parent) : QFrame(parent)
 {
@@ -45,14 +32,14 @@ FilterBar::FilterBar(QWidget *parent) : QFrame(parent)
     auto *these = new QLabel(QStringLiteral("these conditions"), this);
     cbFilterMatchCase = new QCheckBox(QStringLiteral("Match case"), this);
     cbFilterMatchCase->setObjectName(QStringLiteral("cbFilterMatchCase"));
-    btFilterAdd = toolButton(this, "btFilterAdd", QStringLiteral("+"), QStringLiteral("Add a condition"));
+    btFilterAdd = barButton(this, "btFilterAdd", QStringLiteral("+"), QStringLiteral("Add a condition"));
     lFilterCount = new QLabel(this);
     lFilterCount->setObjectName(QStringLiteral("lFilterCount"));
     btFilterApply = new QPushButton(QStringLiteral("Apply"), this);
     btFilterApply->setObjectName(QStringLiteral("btFilterApply"));
     btFilterClear = new QPushButton(QStringLiteral("Clear"), this);
     btFilterClear->setObjectName(QStringLiteral("btFilterClear"));
-    btFilterClose = toolButton(this, "btFilterClose", QStringLiteral("\u2715"), QStringLiteral("Close (Esc)"));
+    btFilterClose = barButton(this, "btFilterClose", QStringLiteral("\u2715"), QStringLiteral("Close (Esc)"));
     for (QWidget *w : std::initializer_list<QWidget *>{show, cbFilterJoin, these, btFilterAdd, cbFilterMatchCase}) head->addWidget(w);
     head->addStretch(1);
     for (QWidget *w : std::initializer_list<QWidget *>{lFilterCount, btFilterApply, btFilterClear, btFilterClose}) head->addWidget(w);
@@ -94,7 +81,7 @@ FilterBar::Row &FilterBar::addRow()
     row.value2 = new QLineEdit(row.widget);
     row.value2->setObjectName(QStringLiteral("edFilterValue2"));
     row.value2->setAccessibleName(QStringLiteral("Upper value"));
-    row.remove = toolButton(row.widget, "btFilterRemove", QStringLiteral("\u2212"), QStringLiteral("Remove this condition"));
+    row.remove = barButton(row.widget, "btFilterRemove", QStringLiteral("\u2212"), QStringLiteral("Remove this condition"));
     line->addWidget(row.column);
     line->addWidget(row.op);
     line->addWidget(row.value, 1);

@@ -1,5 +1,7 @@
 #include "findbar.h"
 
+#include "barbutton.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,21 +15,6 @@
 #include <QToolButton>
 
 namespace zem {
-
-namespace {
-
-QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
 
 FindBar::FindBar(QWidget *grid) : QFrame(grid)
 {
@@ -57,9 +44,9 @@ FindBar::FindBar(QWidget *grid) : QFrame(grid)
     cbFindScope->setObjectName(QStringLiteral("cbFindScope"));
     cbFindScope->addItems({QStringLiteral("Whole table"), QStringLiteral("Selection"), QStringLiteral("This column")});
     cbFindScope->setAccessibleName(QStringLiteral("Search in"));
-    btFindPrevious = makeButton(this, "btFindPrevious", QStringLiteral("\u25B2"), QStringLiteral("Find previous (Shift+F3)"));
-    btFindNext = makeButton(this, "btFindNext", QStringLiteral("\u25BC"), QStringLiteral("Find next (F3)"));
-    btFindClose = makeButton(this, "btFindClose", QStringLiteral("\u2715"), QStringLiteral("Close (Esc)"));
+    btFindPrevious = barButton(this, "btFindPrevious", QStringLiteral("\u25B2"), QStringLiteral("Find previous (Shift+F3)"));
+    btFindNext = barButton(this, "btFindNext", QStringLiteral("\u25BC"), QStringLiteral("Find next (F3)"));
+    btFindClose = barButton(this, "btFindClose", QStringLiteral("\u2715"), QStringLiteral("Close (Esc)"));
     lFindNote = new QLabel(this);
     lFindNote->setTextFormat(Qt::PlainText); // it may quote the file's or the user's text
     lFindNote->setObjectName(QStringLiteral("lFindNote"));
@@ -75,8 +62,8 @@ FindBar::FindBar(QWidget *grid) : QFrame(grid)
     edReplace->setPlaceholderText(QStringLiteral("Replace with"));
     edReplace->setAccessibleName(QStringLiteral("Replace with"));
     edReplace->setMinimumWidth(edFind->minimumWidth());
-    btReplace = makeButton(replaceLine_, "btReplace", QStringLiteral("Replace"), QStringLiteral("Replace this match and find the next"));
-    btReplaceAll = makeButton(replaceLine_, "btReplaceAll", QStringLiteral("Replace all"), QStringLiteral("Replace every match"));
+    btReplace = barButton(replaceLine_, "btReplace", QStringLiteral("Replace"), QStringLiteral("Replace this match and find the next"));
+    btReplaceAll = barButton(replaceLine_, "btReplaceAll", QStringLiteral("Replace all"), QStringLiteral("Replace every match"));
     for (QToolButton *b : {btReplace, btReplaceAll}) b->setAutoRaise(false);
     replaceLayout->addWidget(edReplace);
     replaceLayout->addWidget(btReplace);
