@@ -35,10 +35,16 @@ FilterBar::FilterBar(QWidget *parent) : QFrame(parent)
     btFilterAdd = barButton(this, "btFilterAdd", QStringLiteral("+"), QStringLiteral("Add a condition"));
     lFilterCount = new QLabel(this);
     lFilterCount->setObjectName(QStringLiteral("lFilterCount"));
+    // The count is never cut short: the stretch before it gives way first.
+    lFilterCount->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     btFilterApply = new QPushButton(QStringLiteral("Apply"), this);
     btFilterApply->setObjectName(QStringLiteral("btFilterApply"));
     btFilterClear = new QPushButton(QStringLiteral("Clear"), this);
     btFilterClear->setObjectName(QStringLiteral("btFilterClear"));
+    // As wide as their words, not a dialog button's width: the count beside them fits the
+    // window's starting width.
+    for (QPushButton *button : {btFilterApply, btFilterClear})
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
     btFilterClose = barButton(this, "btFilterClose", QStringLiteral("\u2715"), QStringLiteral("Close (Esc)"));
     for (QWidget *w : std::initializer_list<QWidget *>{show, cbFilterJoin, these, btFilterAdd, cbFilterMatchCase}) head->addWidget(w);
     head->addStretch(1);

@@ -6,6 +6,7 @@
 #include "gridfilter.h"
 #include "headermenu.h"
 #include "memtable.h"
+#include "recordposition.h"
 #include "recordfilter.h"
 #include "statisticspanel.h"
 
@@ -44,8 +45,8 @@ void TMainForm::showStatisticsFilter()
     }
     const QString joined = conditions.join(filter->spec().anyOf ? QStringLiteral(" or ") : QStringLiteral(" and "));
     statisticsPanel->setFilterNote(QStringLiteral("%1 of %2 records pass %3")
-                                       .arg(table->RecordCount())
-                                       .arg(table->TotalRecordCount())
+                                       .arg(RecordPosition::countText(table->RecordCount()),
+                                            RecordPosition::countText(table->TotalRecordCount()))
                                        .arg(joined.isEmpty() ? QStringLiteral("the filter") : joined));
 }
 
