@@ -20,20 +20,23 @@ namespace zem {
 
 namespace {
 
-// Element of a sort run: an order-preserving 64-bit key and a tie class. For texts the key
-// is one 8-byte chunk of the UTF-8 text and the class tells how far the text reaches past
-// the chunk's start, so runs equal in both are sorted again by the next chunk (most
-// significant chunk first; each pass an LSD radix sort over 11-bit digits). Sorting
-// integers keeps the pool out of the comparisons, where cache misses would cost seconds on
-// a million records.
+// Element of a sort run: an order-preserving 64-bit key and the record's slot, 12 bytes so
+// that the two arrays a sort of 100 million records needs stay within 2.4 GB. For texts the
+// key is a 7-byte chunk of the UTF-8 text and, in its lowest byte, a class telling how far
+// the text reaches past the chunk's start, so runs with equal keys that go on are sorted
+// again by the next chunk (most significant chunk first; each pass an LSD radix sort over
+// 11-bit digits). Sorting integers keeps the pool out of the comparisons, where cache misses
+// would cost seconds on a million records.
+#pragma pack(push, 4)
 struct SortItem
 {
     std::uint64_t key;
     std::uint32_t slot;
-    std::uint32_t tie;
 };
+#pragma pack(pop)
+static_assert(sizeof(SortItem) == 12);
 
-constexpr std::uint32_t kNullTie = 0;
+using SortItems = std::vector<SortItem>;
 
 std::uint64_t orderedDouble(double value)
 {
@@ -42,21 +45,20 @@ std::uint64_t orderedDouble(double value)
     return (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
 }
 
+constexpr std::size_t kChunk = 7;
+// The class of a chunk that the text goes on past; a null's whole key is 0.
+constexpr std::uint64_t kGoesOn = kChunk + 2;
+
+// Bytes [offset, offset + 7) of the text, then the class: 1 + the bytes left from offset
+// (0..7), or kGoesOn when there are more.
 std::uint64_t chunkKey(std::string_view text, std::size_t offset)
 {
-    unsigned char buf[8] = {};
-    if (offset < text.size())
-        std::memcpy(buf, text.data() + offset, std::min<std::size_t>(8, text.size() - offset));
+    unsigned char buf[kChunk] = {};
+    const std::size_t left = text.size() > offset ? text.size() - offset : 0;
+    if (left) std::memcpy(buf, text.data() + offset, std::min(kChunk, left));
     std::uint64_t key = 0;
     for (unsigned char b : buf) key = (key << 8) | b;
-    return key;
-}
-
-// tie 1..9: 1 + the bytes left from offset (0..8); 10: the text goes on past this chunk.
-std::uint32_t chunkTie(std::size_t length, std::size_t offset)
-{
-    const std::size_t left = length > offset ? length - offset : 0;
-    return 1u + static_cast<std::uint32_t>(std::min<std::size_t>(left, 8) + (left > 8 ? 1 : 0));
+    return (key << 8) | (left > kChunk ? kGoesOn : 1 + left);
 }
 
 std::uint64_t scalarKey(const Field &field, std::uint32_t slot)
@@ -77,39 +79,23 @@ QLocale collationLocale()
     return user.language() == QLocale::C ? QLocale(QLocale::English) : user;
 }
 
-// Items are sorted ascending by (key, tie), or by (tie, key) when the tie is the major
-// part; a descending index complements both first, so equal values keep their own order.
-
-bool itemLess(const SortItem &a, const SortItem &b, bool tieMajor)
-{
-    if (tieMajor && a.tie != b.tie) return a.tie < b.tie;
-    return a.key != b.key ? a.key < b.key : a.tie < b.tie;
-}
-
 // Below this many items a comparison sort beats the radix passes' fixed cost.
 constexpr std::size_t kRadixMinimum = std::size_t{1} << 14;
 constexpr int kDigitBits = 11; // 2048 buckets: the scatter's write streams stay few
 constexpr int kKeyDigits = (64 + kDigitBits - 1) / kDigitBits;
 constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
 
-// Stable LSD radix sort of items[0, n) by 11-bit digits, scratch being as long; passes
-// where every item has the same digit are skipped.
-void radixSort(SortItem *items, SortItem *scratch, std::size_t n, bool tieMajor)
+// Stable LSD radix sort of items[0, n) by key, scratch being as long; passes where every
+// item has the same digit are skipped.
+void radixSort(SortItem *items, SortItem *scratch, std::size_t n)
 {
-    // Digit d: 0..3 the key's from the lowest, 4 the tie.
-    const auto digit = [](const SortItem &item, int d) {
-        return d == kKeyDigits ? static_cast<std::size_t>(item.tie) : static_cast<std::size_t>((item.key >> (d * kDigitBits)) & (kBuckets - 1));
-    };
-    std::vector<std::size_t> counts((kKeyDigits + 1) * kBuckets, 0);
+    const auto digit = [](const SortItem &item, int d) { return static_cast<std::size_t>((item.key >> static_cast<unsigned>(d * kDigitBits)) & (kBuckets - 1)); };
+    std::vector<std::size_t> counts(kKeyDigits * kBuckets, 0);
     for (std::size_t i = 0; i < n; ++i)
-        for (int d = 0; d <= kKeyDigits; ++d) ++counts[static_cast<std::size_t>(d) * kBuckets + digit(items[i], d)];
-    std::vector<int> passes;
-    if (!tieMajor) passes.push_back(kKeyDigits);
-    for (int d = 0; d < kKeyDigits; ++d) passes.push_back(d);
-    if (tieMajor) passes.push_back(kKeyDigits);
+        for (int d = 0; d < kKeyDigits; ++d) ++counts[static_cast<std::size_t>(d) * kBuckets + digit(items[i], d)];
     SortItem *from = items;
     SortItem *to = scratch;
-    for (const int d : passes) {
+    for (int d = 0; d < kKeyDigits; ++d) {
         std::size_t *count = counts.data() + static_cast<std::size_t>(d) * kBuckets;
         if (*std::max_element(count, count + kBuckets) == n) continue;
         std::size_t offset = 0;
@@ -124,78 +110,77 @@ void radixSort(SortItem *items, SortItem *scratch, std::size_t n, bool tieMajor)
     if (from != items) std::copy(from, from + n, items);
 }
 
-void sortRange(std::vector<SortItem> &items, std::vector<SortItem> &scratch, std::size_t begin, std::size_t end, bool tieMajor)
+void sortRange(SortItems &items, SortItems &scratch, std::size_t begin, std::size_t end)
 {
     if (end - begin >= kRadixMinimum) {
-        radixSort(items.data() + begin, scratch.data() + begin, end - begin, tieMajor);
+        radixSort(items.data() + begin, scratch.data() + begin, end - begin);
         return;
     }
     std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end),
-                     [tieMajor](const SortItem &a, const SortItem &b) { return itemLess(a, b, tieMajor); });
+                     [](const SortItem &a, const SortItem &b) { return a.key < b.key; });
 }
 
 // Sorts items[begin, end) by the text's chunk at offset; runs that agree so far and go on
 // past the chunk are returned, to be ordered by the next chunk. Every other run holds one
 // text (or the nulls): its start is marked in textStarts.
-void sortTextChunk(std::vector<SortItem> &items, std::vector<SortItem> &scratch, std::size_t begin, std::size_t end,
-                   std::size_t offset, const Field &field, const TextPool &pool,
-                   std::vector<std::pair<std::size_t, std::size_t>> &runs, std::vector<std::uint8_t> &textStarts)
+void sortTextChunk(SortItems &items, SortItems &scratch, std::size_t begin, std::size_t end, std::size_t offset,
+                   const Field &field, const TextPool &pool, std::vector<std::pair<std::size_t, std::size_t>> &runs,
+                   std::vector<std::uint8_t> &textStarts)
 {
     // In a sorted order the texts lie scattered: they are loaded a few items ahead.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = begin; i < end; ++i) {
         if (i + kAhead < end && !field.isNullAt(items[i + kAhead].slot)) prefetch(field.textViewAt(items[i + kAhead].slot).data());
         const std::uint32_t slot = items[i].slot;
-        std::uint64_t key = 0;
-        std::uint32_t tie = kNullTie;
-        if (!field.isNullAt(slot)) {
-            const std::string_view text = pool.view(TextRef::unpack(field.rawAt(slot)));
-            key = chunkKey(text, offset);
-            tie = chunkTie(text.size(), offset);
-        }
-        items[i].key = key;
-        items[i].tie = tie;
+        items[i].key = field.isNullAt(slot) ? 0 : chunkKey(pool.view(TextRef::unpack(field.rawAt(slot))), offset);
     }
-    sortRange(items, scratch, begin, end, false);
-    constexpr std::uint32_t goesOn = 10;
+    sortRange(items, scratch, begin, end);
     std::size_t runStart = begin;
     for (std::size_t i = begin + 1; i <= end; ++i) {
-        if (i == end || items[i].key != items[runStart].key || items[i].tie != items[runStart].tie) {
-            if (i - runStart > 1 && items[runStart].tie == goesOn) runs.emplace_back(runStart, i);
+        if (i == end || items[i].key != items[runStart].key) {
+            if (i - runStart > 1 && (items[runStart].key & 0xff) == kGoesOn) runs.emplace_back(runStart, i);
             else textStarts[runStart] = 1;
             runStart = i;
         }
     }
 }
 
-void sortTextRuns(std::vector<SortItem> &items, std::vector<SortItem> &scratch, std::size_t begin, std::size_t end,
-                  std::size_t offset, const Field &field, const TextPool &pool, std::vector<std::uint8_t> &textStarts)
+void sortTextRuns(SortItems &items, SortItems &scratch, std::size_t begin, std::size_t end, std::size_t offset,
+                  const Field &field, const TextPool &pool, std::vector<std::uint8_t> &textStarts)
 {
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     sortTextChunk(items, scratch, begin, end, offset, field, pool, runs, textStarts);
-    for (const auto &[from, to] : runs) sortTextRuns(items, scratch, from, to, offset + 8, field, pool, textStarts);
+    for (const auto &[from, to] : runs) sortTextRuns(items, scratch, from, to, offset + kChunk, field, pool, textStarts);
 }
 
 constexpr long long kStages = 4;
 
 // Sorts the items (in their own order) by a key per record, stable: nulls first, or last
-// when descending; records with equal keys keep their own order.
+// when descending; records with equal keys keep their own order, as a descending key is the
+// complement of the ascending one.
 template <typename KeyOf>
-void sortByKey(std::vector<SortItem> &items, std::vector<SortItem> &scratch, const Field &field, bool descending, KeyOf keyOf)
+void sortByKey(SortItems &items, SortItems &scratch, const Field &field, bool descending, KeyOf keyOf)
 {
-    for (auto &item : items) {
-        const bool null = field.isNullAt(item.slot);
-        const std::uint64_t key = null ? 0 : keyOf(item.slot);
-        const std::uint32_t tie = null ? kNullTie : 1;
-        item.key = descending ? ~key : key;
-        item.tie = descending ? 1 - tie : tie;
+    std::size_t nulls = 0;
+    for (const SortItem &item : items) nulls += field.isNullAt(item.slot) ? 1u : 0u;
+    const std::size_t valuesBegin = descending ? 0 : nulls;
+    std::size_t nextNull = descending ? items.size() - nulls : 0;
+    std::size_t nextValue = valuesBegin;
+    for (const SortItem &item : items) {
+        if (field.isNullAt(item.slot)) {
+            scratch[nextNull++] = {0, item.slot};
+        } else {
+            const std::uint64_t key = keyOf(item.slot);
+            scratch[nextValue++] = {descending ? ~key : key, item.slot};
+        }
     }
-    sortRange(items, scratch, 0, items.size(), true);
+    items.swap(scratch);
+    sortRange(items, scratch, valuesBegin, valuesBegin + items.size() - nulls);
 }
 
 // Byte order of the texts (the UTF-8 of code points): equal texts end up side by side, and
 // where each distinct text (and the nulls) starts is marked.
-void sortTextBytes(std::vector<SortItem> &items, std::vector<SortItem> &scratch, const Field &field, const TextPool &pool,
+void sortTextBytes(SortItems &items, SortItems &scratch, const Field &field, const TextPool &pool,
                    std::vector<std::uint8_t> &textStarts)
 {
     // The first chunk orders everything; the runs it leaves are independent and are
@@ -203,27 +188,29 @@ void sortTextBytes(std::vector<SortItem> &items, std::vector<SortItem> &scratch,
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     sortTextChunk(items, scratch, 0, items.size(), 0, field, pool, runs, textStarts);
     std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.second - a.first > b.second - b.first; });
-    parallelFor(runs.size(), [&](std::size_t r) { sortTextRuns(items, scratch, runs[r].first, runs[r].second, 8, field, pool, textStarts); });
+    parallelFor(runs.size(), [&](std::size_t r) { sortTextRuns(items, scratch, runs[r].first, runs[r].second, kChunk, field, pool, textStarts); });
 }
 
 // Sorts the items (in their own order) by the collation of their texts. The byte order
 // brings equal texts together, each run still in its own order; the collation's sort key
 // is then made once per distinct text, on both cores, and the runs are laid out in the
 // order of their keys. Texts the collation holds equal but whose bytes differ (a composed
-// and a decomposed accent) share a rank, and their records are merged by own order.
-void sortTexts(std::vector<SortItem> &items, std::vector<SortItem> &scratch, const Field &field, const TextPool &pool,
-               bool descending, const std::function<void(long long)> &report)
+// and a decomposed accent) share a rank, and their records are sorted by rank again from
+// their own order.
+void sortTexts(SortItems &items, SortItems &scratch, const Field &field, const TextPool &pool,
+               const std::vector<std::uint32_t> &ownOrder, bool descending, const std::function<void(long long)> &report)
 {
-    std::vector<SortItem> byText = items;
-    std::vector<std::uint8_t> textStarts(byText.size());
-    sortTextBytes(byText, scratch, field, pool, textStarts);
+    std::vector<std::uint32_t> starts; // where each distinct text begins, in byte order
+    {
+        std::vector<std::uint8_t> textStarts(items.size());
+        sortTextBytes(items, scratch, field, pool, textStarts);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (textStarts[i] && !field.isNullAt(items[i].slot)) starts.push_back(static_cast<std::uint32_t>(i));
+    }
     report(2);
-    const auto text = [&](std::size_t i) { return pool.view(TextRef::unpack(field.rawAt(byText[i].slot))); };
-    std::vector<std::size_t> starts; // where each distinct text begins
-    for (std::size_t i = 0; i < byText.size(); ++i)
-        if (textStarts[i] && !field.isNullAt(byText[i].slot)) starts.push_back(i);
-    const std::size_t nulls = starts.empty() ? byText.size() : starts.front();
-    const auto runEnd = [&](std::size_t d) { return d + 1 < starts.size() ? starts[d + 1] : byText.size(); };
+    const auto text = [&](std::size_t i) { return pool.view(TextRef::unpack(field.rawAt(items[i].slot))); };
+    const std::size_t nulls = starts.empty() ? items.size() : starts.front();
+    const auto runEnd = [&](std::size_t d) { return d + 1 < starts.size() ? starts[d + 1] : items.size(); };
 
     const QLocale locale = collationLocale();
     std::vector<std::optional<QCollatorSortKey>> keys(starts.size());
@@ -250,8 +237,8 @@ void sortTexts(std::vector<SortItem> &items, std::vector<SortItem> &scratch, con
         // Every run is one rank: laid out whole, nulls first ascending and last descending.
         std::size_t out = 0;
         const auto put = [&](std::size_t from, std::size_t to) {
-            std::copy(byText.begin() + static_cast<std::ptrdiff_t>(from), byText.begin() + static_cast<std::ptrdiff_t>(to),
-                      items.begin() + static_cast<std::ptrdiff_t>(out));
+            std::copy(items.begin() + static_cast<std::ptrdiff_t>(from), items.begin() + static_cast<std::ptrdiff_t>(to),
+                      scratch.begin() + static_cast<std::ptrdiff_t>(out));
             out += to - from;
         };
         if (!descending) put(0, nulls);
@@ -260,6 +247,7 @@ void sortTexts(std::vector<SortItem> &items, std::vector<SortItem> &scratch, con
             put(starts[d], runEnd(d));
         }
         if (descending) put(0, nulls);
+        items.swap(scratch);
         return;
     }
     std::vector<std::uint32_t> rankOfText(starts.size());
@@ -268,25 +256,15 @@ void sortTexts(std::vector<SortItem> &items, std::vector<SortItem> &scratch, con
         if (j > 0 && keys[byKey[j]]->compare(*keys[byKey[j - 1]]) != 0) ++rank;
         rankOfText[byKey[j]] = rank;
     }
+    keys = {};
     std::uint32_t slotLimit = 0;
     for (const SortItem &item : items) slotLimit = std::max(slotLimit, item.slot + 1);
     std::vector<std::uint32_t> rankOfSlot(slotLimit);
     for (std::size_t d = 0; d < starts.size(); ++d)
-        for (std::size_t i = starts[d]; i < runEnd(d); ++i) rankOfSlot[byText[i].slot] = rankOfText[d];
+        for (std::size_t i = starts[d]; i < runEnd(d); ++i) rankOfSlot[items[i].slot] = rankOfText[d];
+    // Back to the own order, which the ranks sort stably.
+    for (std::size_t i = 0; i < items.size(); ++i) items[i] = {0, ownOrder[i]};
     sortByKey(items, scratch, field, descending, [&](std::uint32_t slot) { return rankOfSlot[slot]; });
-}
-
-void sortItems(std::vector<SortItem> &items, const Field &field, const TextPool &pool, bool descending,
-               const SortProgress &progress)
-{
-    const auto report = [&](long long stage) {
-        if (progress) progress(stage, kStages);
-    };
-    std::vector<SortItem> scratch(items.size());
-    report(1);
-    if (field.DataType() == FieldType::ftWideString) sortTexts(items, scratch, field, pool, descending, report);
-    else sortByKey(items, scratch, field, descending, [&](std::uint32_t slot) { return scalarKey(field, slot); });
-    report(kStages);
 }
 
 } // namespace
@@ -295,10 +273,19 @@ std::vector<std::uint32_t> sortSlots(const Field &field, const TextPool &pool,
                                      const std::vector<std::uint32_t> &ownOrder, bool descending,
                                      const SortProgress &progress)
 {
-    if (progress) progress(0, kStages);
-    std::vector<SortItem> items(ownOrder.size());
-    for (std::size_t i = 0; i < ownOrder.size(); ++i) items[i] = {0, ownOrder[i], 0};
-    sortItems(items, field, pool, descending, progress);
+    const auto report = [&](long long stage) {
+        if (progress) progress(stage, kStages);
+    };
+    report(0);
+    SortItems items(ownOrder.size());
+    for (std::size_t i = 0; i < ownOrder.size(); ++i) items[i] = {0, ownOrder[i]};
+    {
+        SortItems scratch(items.size());
+        report(1);
+        if (field.DataType() == FieldType::ftWideString) sortTexts(items, scratch, field, pool, ownOrder, descending, report);
+        else sortByKey(items, scratch, field, descending, [&](std::uint32_t slot) { return scalarKey(field, slot); });
+    }
+    report(kStages);
     std::vector<std::uint32_t> out(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) out[i] = items[i].slot;
     return out;

@@ -14,16 +14,19 @@ using namespace zem;
 using namespace zem::test;
 
 // Large enough for the radix passes and the runs shared out over the cores: the order is
-// the stable sort by the collation, both ways, with nulls, ties and long shared prefixes.
+// the stable sort by the collation, both ways, with nulls, ties, long shared prefixes and
+// texts that share a rank.
 TEST(IndexSort, LargeSortsAreTheStableSortOfTheOwnOrder)
 {
     MemTable t;
     createTable(t, {{"Text", FieldType::ftWideString}, {"Number", FieldType::ftFloat}, {"Truth", FieldType::ftBoolean}});
     std::mt19937 rng(5);
-    const QStringList stems{"", "a", "alpha beta gamma", "alpha beta gamma delta", "\u00e4", "Z", "alpha beta gammb"};
+    // A composed and a decomposed "é": texts the collation holds equal though their bytes differ.
+    const QStringList stems{"", "a", "alpha beta gamma", "alpha beta gamma delta", "\u00e4", "Z", "alpha beta gammb",
+                            "\u00e9", "e\u0301"};
     for (int i = 0; i < 20000; ++i) {
         t.Append();
-        QString text = stems[static_cast<qsizetype>(rng() % 7)];
+        QString text = stems[static_cast<qsizetype>(rng() % static_cast<std::uint32_t>(stems.size()))];
         for (auto n = rng() % 12; n > 0; --n) text += QChar(u'a' + static_cast<char16_t>(rng() % 3));
         if (rng() % 10) t.Fields(0).SetAsString(text);
         if (rng() % 10) t.Fields(1).SetAsFloat(static_cast<double>(static_cast<int>(rng() % 2000) - 1000) / 7);
