@@ -38,6 +38,7 @@ double parseFloat(const QString &text)
 Field::Field(MemTable *table, QString name, FieldType type, int size)
     : table_(table), name_(std::move(name)), type_(type), size_(type == FieldType::ftWideString ? size : 0)
 {
+    data_.packed = type == FieldType::ftBoolean;
 }
 
 QString Field::truthText(bool value) { return value ? kTrue : kFalse; }
@@ -215,7 +216,7 @@ void Field::SetAsBoolean(bool value)
 
 std::string_view Field::textViewAt(std::uint32_t slot) const
 {
-    if (isNullAt(slot)) return {};
+    if (type_ != FieldType::ftWideString || isNullAt(slot)) return {};
     return table_->pool().view(TextRef::unpack(data_.cells[slot]));
 }
 
@@ -239,11 +240,11 @@ void Field::storeBuffer(std::uint32_t slot, TextPool &pool)
 {
     if (type_ == FieldType::ftWideString && !data_.nulls[slot]) pool.release(TextRef::unpack(data_.cells[slot]));
     data_.nulls[slot] = buffer_.null ? 1 : 0;
-    if (buffer_.null) { data_.cells[slot] = 0; return; }
+    if (buffer_.null) { data_.setCell(slot, 0); return; }
     switch (type_) {
     case FieldType::ftFloat: data_.cells[slot] = std::bit_cast<std::uint64_t>(buffer_.number); break;
     case FieldType::ftInteger: data_.cells[slot] = static_cast<std::uint32_t>(buffer_.integer); break;
-    case FieldType::ftBoolean: data_.cells[slot] = buffer_.truth ? 1 : 0; break;
+    case FieldType::ftBoolean: data_.truths[slot] = buffer_.truth; break;
     default: data_.cells[slot] = pool.append(buffer_.text).pack(); break;
     }
 }

@@ -19,13 +19,58 @@ class MemTable;
 class TextPool;
 
 // One column's stored values, indexed by record slot. Every kind packs its value into one
-// 64-bit cell (a double's bits, an integer, a truth value, or a TextRef into the pool).
+// 64-bit cell (a double's bits, an integer, or a TextRef into the pool), except truth values,
+// which take one bit each once the column is packed: a reader that does not know the
+// column's kind goes through cell() and setCell().
 struct ColumnData
 {
-    std::vector<std::uint64_t> cells;
-    BitVector nulls; // set: null
+    std::vector<std::uint64_t> cells; // the cells while not packed
+    BitVector truths;                 // the truth values while packed
+    BitVector nulls;                  // set: null
+    bool packed = false;
 
-    void resize(std::size_t n) { cells.resize(n, 0); nulls.resize(n, true); }
+    std::size_t size() const { return nulls.size(); }
+    std::uint64_t cell(std::size_t i) const { return packed ? std::uint64_t{truths[i]} : cells[i]; }
+    void setCell(std::size_t i, std::uint64_t value)
+    {
+        if (packed) truths[i] = value != 0;
+        else cells[i] = value;
+    }
+    void push(std::uint64_t value, bool null)
+    {
+        if (packed) truths.push_back(value != 0);
+        else cells.push_back(value);
+        nulls.push_back(null);
+    }
+    void reserve(std::size_t n)
+    {
+        if (packed) truths.reserve(n);
+        else cells.reserve(n);
+        nulls.reserve(n);
+    }
+    void resize(std::size_t n)
+    {
+        if (packed) truths.resize(n, false);
+        else cells.resize(n, 0);
+        nulls.resize(n, true);
+    }
+    // To one bit per cell (every cell 0 or 1), or back to 64-bit cells.
+    void pack(bool bits)
+    {
+        if (bits == packed) return;
+        if (bits) {
+            truths.assign(cells.size(), false);
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                if (cells[i]) truths[i] = true;
+            cells = {};
+        } else {
+            cells.assign(truths.size(), 0);
+            for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = truths[i];
+            truths = {};
+        }
+        packed = bits;
+    }
+    std::size_t bytes() const { return cells.size() * sizeof(std::uint64_t) + (truths.size() + 7) / 8 + (nulls.size() + 7) / 8; }
 };
 
 // The value of one field of the record being edited or inserted.
@@ -91,22 +136,24 @@ public:
     // Stored values by slot, without the cursor; the views and the writer read these.
     bool isNullAt(std::uint32_t slot) const { return data_.nulls[slot]; }
     QString stringAt(std::uint32_t slot) const;
-    double floatAt(std::uint32_t slot) const { return std::bit_cast<double>(data_.cells[slot]); }
-    std::int32_t integerAt(std::uint32_t slot) const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data_.cells[slot])); }
-    bool booleanAt(std::uint32_t slot) const { return data_.cells[slot] != 0; }
+    // Of any kind's column, as readers that take every kind's value at once do.
+    double floatAt(std::uint32_t slot) const { return std::bit_cast<double>(data_.cell(slot)); }
+    std::int32_t integerAt(std::uint32_t slot) const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(data_.cell(slot))); }
+    bool booleanAt(std::uint32_t slot) const { return data_.cell(slot) != 0; }
     CellBuffer valueAt(std::uint32_t slot) const;
-    // A text cell's UTF-8 bytes in the pool (empty for null), valid until the table changes.
+    // A text cell's UTF-8 bytes in the pool (empty for null and other kinds), valid until the
+    // table changes.
     std::string_view textViewAt(std::uint32_t slot) const;
-    std::uint64_t rawAt(std::uint32_t slot) const { return data_.cells[slot]; }
+    std::uint64_t rawAt(std::uint32_t slot) const { return data_.cell(slot); }
     // Starts loading a slot's cell, for walks in a scattered order.
     void prefetchAt(std::uint32_t slot) const
     {
-        prefetch(&data_.cells[slot]);
+        prefetch(data_.packed ? data_.truths.wordAt(slot) : &data_.cells[slot]);
         prefetch(data_.nulls.wordAt(slot));
     }
 
     // The bytes the column's own storage takes (the texts' bytes live in the table's pool).
-    std::size_t storageBytes() const { return data_.cells.size() * sizeof(std::uint64_t) + (data_.nulls.size() + 7) / 8; }
+    std::size_t storageBytes() const { return data_.bytes(); }
 
     // Text conversions of the in-memory table, shared with the stored-value readers.
     static QString truthText(bool value);

@@ -602,7 +602,10 @@ void MemTable::LoadColumns(QByteArray pool, std::vector<ColumnData> columns, std
     if (wasActive) Close();
     // Closed, the table shows no rows: the new records appear when it opens.
     pool_.adopt(std::move(pool));
-    for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i]->data_ = std::move(columns[i]);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i]->data_ = std::move(columns[i]);
+        fields_[i]->data_.pack(fields_[i]->type_ == FieldType::ftBoolean);
+    }
     slotCount_ = recordCount;
     dropFilter();
     own_.resize(recordCount);

@@ -77,6 +77,7 @@ void applyCsvKinds(CsvTable &csv, const std::vector<FieldType> &kinds)
             else if (kinds[c] == FieldType::ftFloat) column.cells[row] = std::bit_cast<std::uint64_t>(parseDecimal(text).value_or(0));
             else column.cells[row] = truthValue(text) ? 1 : 0;
         }
+        column.pack(kinds[c] == FieldType::ftBoolean);
     }
 }
 

@@ -90,6 +90,7 @@ void RestructureTable(MemTable &source, const std::vector<RestructureRow> &rows,
         columns[c].cells.assign(order.size(), 0);
         columns[c].nulls.assign(order.size(), 1);
         if (feeds[c]) convertColumn(*feeds[c], source.pool(), order, defs[c], pool, columns[c]);
+        columns[c].pack(defs[c].DataType == FieldType::ftBoolean);
     }
 
     if (progress) progress(total, total);
