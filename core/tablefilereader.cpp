@@ -2,6 +2,7 @@
 
 #include "tabledefinition.h"
 #include "tablefilestream.h"
+#include "itempipeline.h"
 #include "tableitems.h"
 
 #include "memtable.h"
@@ -67,6 +68,7 @@ public:
 
     // Numbers or truth values in a column that became text: their texts are wanted.
     bool mixed() const { return mixed_; }
+    bool truthsOnly() const { return kind_ == FieldType::ftBoolean; }
 
     std::pair<FieldType, int> result() const
     {
@@ -104,20 +106,22 @@ public:
         ColumnData &column = columns_[c];
         kinds_[c].add(text, kind);
         std::uint64_t cell = 0;
-        switch (kind) {
-        case FieldType::ftUnknown:
-            column.cells.push_back(0);
-            column.nulls.push_back(true);
+        if (kind == FieldType::ftUnknown) {
+            column.push(0, true);
             return;
+        }
+        // A column whose values so far are truth values (or none) keeps them in bits.
+        const bool truthsOnly = kinds_[c].truthsOnly();
+        if (truthsOnly != column.packed) column.pack(truthsOnly);
+        switch (kind) {
         case FieldType::ftFloat:
             if (const auto value = numberItemValue(text)) cell = std::bit_cast<std::uint64_t>(*value);
-            else if (bad_[c].row == kNone) bad_[c] = {column.cells.size(), utf8::toQString(text)};
+            else if (bad_[c].row == kNone) bad_[c] = {column.size(), utf8::toQString(text)};
             break;
         case FieldType::ftBoolean: cell = text == "true" ? 1 : 0; break;
         default: cell = pool_.append(text).pack(); break;
         }
-        column.cells.push_back(cell);
-        column.nulls.push_back(false);
+        column.push(cell, false);
     }
 
     // Sizes the columns and the pool from what the first bytes held, so they fill without
@@ -127,10 +131,7 @@ public:
         if (bytesSoFar == 0 || items_ <= n_) return;
         const double scale = 1.05 * static_cast<double>(totalBytes) / static_cast<double>(bytesSoFar);
         const auto rows = static_cast<std::size_t>(static_cast<double>((items_ - n_) / n_ + 1) * scale) + 64;
-        for (ColumnData &column : columns_) {
-            column.cells.reserve(rows);
-            column.nulls.reserve(rows);
-        }
+        for (ColumnData &column : columns_) column.reserve(rows);
         pool_.bytes().reserve(static_cast<qsizetype>(static_cast<double>(pool_.size()) * scale) + 4096);
     }
 
@@ -176,7 +177,7 @@ public:
         if (++next_ == n) next_ = 0;
         const std::size_t row = rows_[c]++;
         if ((kind == FieldType::ftFloat || kind == FieldType::ftBoolean) && built_.kind(c).mixed())
-            built_.columns()[c].cells[row] = built_.pool().append(text).pack();
+            built_.columns()[c].setCell(row, built_.pool().append(text).pack());
     }
 
 private:
@@ -227,7 +228,7 @@ ReadOutcome buildTable(ColumnBuilder &built, MemTable &table)
     } catch (const ZemError &error) {
         return failBuild(error.message());
     }
-    const auto rows = static_cast<std::uint32_t>(built.columns().front().cells.size());
+    const auto rows = static_cast<std::uint32_t>(built.columns().front().size());
     QByteArray pool = std::move(built.pool().bytes());
     pool.squeeze();
     table.LoadColumns(std::move(pool), std::move(built.columns()), rows);
@@ -249,13 +250,11 @@ ReadOutcome readSource(ByteSource &source, const QString &shown, TextEncoding &e
             sized = true;
             if (progress) progress(done, total);
         };
-        ItemTokenizer tokenizer(*built);
-        streamText(source, shown, encoding, end, blockSize, tokenizer, sizing);
-        std::size_t count = 0;
-        ReadOutcome outcome = tokenizer.finish(count);
-        const auto bodyEnd = tokenizer.bodyEndOffset();
-        if (outcome.ok() && (count > built->items() || built->firstNonText() < count)) outcome = layoutFailure(rfNameNotText, bodyEnd);
-        if (outcome.ok() && built->items() % count != 0) outcome = layoutFailure(rfRaggedValues, bodyEnd);
+        const TokenizedSource read = tokenizeSource(source, shown, encoding, end, blockSize, *built, sizing);
+        const std::size_t count = read.columnCount;
+        ReadOutcome outcome = read.outcome;
+        if (outcome.ok() && (count > built->items() || built->firstNonText() < count)) outcome = layoutFailure(rfNameNotText, read.bodyEnd);
+        if (outcome.ok() && built->items() % count != 0) outcome = layoutFailure(rfRaggedValues, read.bodyEnd);
         if (!outcome.ok()) {
             TableReadStatus = outcome;
             return outcome;
@@ -268,8 +267,7 @@ ReadOutcome readSource(ByteSource &source, const QString &shown, TextEncoding &e
     for (std::size_t c = 0; c < n; ++c) mixed = mixed || built->kind(c).mixed();
     if (mixed) {
         MixedTexts texts(*built);
-        ItemTokenizer tokenizer(texts);
-        streamText(source, shown, encoding, end, blockSize, tokenizer, progress);
+        tokenizeSource(source, shown, encoding, end, blockSize, texts, progress);
     }
     return buildTable(*built, table);
 }
