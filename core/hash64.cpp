@@ -16,6 +16,8 @@ Hash64Stream::Hash64Stream() : state_(std::make_unique<State>()) { XXH3_64bits_r
 
 Hash64Stream::~Hash64Stream() = default;
 
+void Hash64Stream::reset() { XXH3_64bits_reset(&state_->xxh); }
+
 void Hash64Stream::add(const void *data, std::size_t size) { XXH3_64bits_update(&state_->xxh, data, size); }
 
 std::uint64_t Hash64Stream::value() const { return XXH3_64bits_digest(&state_->xxh); }

@@ -20,6 +20,7 @@ public:
     Hash64Stream &operator=(const Hash64Stream &) = delete;
 
     void add(const void *data, std::size_t size);
+    void reset();
     std::uint64_t value() const;
 
 private:

@@ -301,7 +301,13 @@ ReadOutcome readTableFile(const QString &fileName, TextEncoding encoding, MemTab
         MemorySource source(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         outcome = readSource(source, shown, encoding, table, kBlockSize, progress);
     } else {
+        const FileIdentity before = statFile(fileName);
         outcome = readSource(file, shown, encoding, table, kBlockSize, progress);
+        // The hash holds for the file as it is only when nothing changed it during the read.
+        if (const auto hash = file.hash(); hash && before.exists && statFile(fileName) == before) {
+            outcome.identity = before;
+            outcome.identity.hash = *hash;
+        }
     }
     outcome.encoding = encoding;
     return outcome;

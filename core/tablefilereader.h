@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileidentity.h"
+
 #include "fieldtype.h"
 #include "tablefileinput.h"
 
@@ -41,6 +43,9 @@ struct ReadOutcome
     qint64 offset = -1;
     QString message;
     TextEncoding encoding = TextEncoding::Utf8; // what the text was read as
+    // The file read, as identifyFile tells it, its hash taken from the bytes as they were
+    // read (exists false when the file changed meanwhile or was no plain file).
+    FileIdentity identity;
 
     bool ok() const { return reason == rfNone && message.isEmpty(); }
 };

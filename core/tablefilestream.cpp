@@ -39,6 +39,20 @@ void FileSource::read(std::uint64_t offset, char *to, std::size_t n)
         if (r == 0) throw failed(QStringLiteral("the file became shorter while it was read"));
         got += static_cast<std::size_t>(r);
     }
+    if (offset == 0) {
+        hash_.reset();
+        hashedTo_ = 0;
+    }
+    if (offset == hashedTo_) {
+        hash_.add(to, n);
+        hashedTo_ += n;
+    }
+}
+
+std::optional<std::uint64_t> FileSource::hash() const
+{
+    if (hashedTo_ != size_) return std::nullopt;
+    return hash_.value();
 }
 
 ArrayEnd findArrayEnd(ByteSource &source)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldtype.h"
+#include "hash64.h"
 #include "tablefileinput.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace zem {
@@ -46,11 +48,17 @@ public:
     QFile &file() { return file_; }
     std::uint64_t size() const override { return size_; }
     void read(std::uint64_t offset, char *to, std::size_t n) override;
+    // The hash of the whole file when the last read from its start went on to its end.
+    std::optional<std::uint64_t> hash() const;
 
 private:
     QFile file_;
     QString shown_;
     std::uint64_t size_ = 0;
+    // Reads from the start onwards are hashed on the way: the file's identity costs no
+    // second read.
+    Hash64Stream hash_;
+    std::uint64_t hashedTo_ = 0;
 };
 
 // Where the source's last ")" lies (kNone when it holds none), and the bytes before it up

@@ -136,13 +136,16 @@ std::string buildTableFileText(const MemTable &table, TextEncoding encoding, QCh
     return text;
 }
 
-void TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, const MemTable &table, const WriteProgress &progress)
+FileIdentity TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, const MemTable &table, const WriteProgress &progress)
 {
     // The new text streams into a temporary file; the old file is replaced only when it
     // is complete, and stays as it was on any error.
     CheckedSaveFile file(fileName);
     writeTableFileText(table, encoding, quote, [&file](std::string_view piece) { file.write(piece); }, progress);
     file.commit();
+    FileIdentity written = statFile(fileName);
+    written.hash = file.hash();
+    return written;
 }
 
 } // namespace zem

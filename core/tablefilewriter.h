@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileidentity.h"
+
 #include "fieldtype.h"
 
 #include <QChar>
@@ -19,9 +21,9 @@ class MemTable;
 // refused. Any failure throws ZemError naming the file and the reason, and the old file
 // stays whole, since the new text goes to a temporary file that replaces it only once
 // complete. progress hears of the records written and may throw to end the save: the old
-// file stays.
+// file stays. Returns the written file's identity, its hash taken from the bytes written.
 using WriteProgress = std::function<void(long long done, long long total)>;
-void TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, const MemTable &table,
+FileIdentity TableFileWriter(const QString &fileName, TextEncoding encoding, QChar quote, const MemTable &table,
                      const WriteProgress &progress = {});
 
 // Produces the file's bytes in pieces that end at line ends, as TableFileWriter writes

@@ -144,7 +144,7 @@ std::optional<double> numberItemValue(std::string_view s)
 
 ReadOutcome layoutFailure(ReadFailure reason, std::uint64_t offset, QString detail)
 {
-    ReadOutcome outcome{reason, std::move(detail), static_cast<qint64>(offset), readFailureText(reason)};
+    ReadOutcome outcome{reason, std::move(detail), static_cast<qint64>(offset), readFailureText(reason), TextEncoding::Utf8, {}};
     if (!outcome.detail.isEmpty()) outcome.message += QStringLiteral(" The item reads \"%1\".").arg(outcome.detail.left(200));
     return outcome;
 }

@@ -1,6 +1,7 @@
 #include "codepage.h"
 #include "memtable.h"
 #include "numbertext.h"
+#include "tablefilereader.h"
 #include "tablefilewriter.h"
 #include "tablehelpers.h"
 
@@ -203,4 +204,23 @@ TEST(TableFileWriter, AFailingSinkOrACancelEndsTheWalk)
                                     }),
                  TaskCancelled);
     EXPECT_GT(reported, 0);
+}
+
+// Saving and opening take the file's identity on the way, with no second read: it must be
+// the one a reading of the whole file gives, or every later check would see a change.
+TEST(TableFileWriter, SavingAndOpeningTellTheFilesIdentity)
+{
+    QTemporaryDir dir;
+    MemTable t;
+    createTable(t, {{"Name", FieldType::ftWideString}, {"Price", FieldType::ftFloat}});
+    for (int i = 0; i < 3000; ++i) appendRecord(t, {QStringLiteral("record %1 \u00e4").arg(i), QString::number(i * 7)});
+    const QString path = dir.filePath(QStringLiteral("t.zem"));
+    const FileIdentity written = TableFileWriter(path, TextEncoding::Utf8, QChar(u'"'), t);
+    EXPECT_TRUE(written.exists);
+    EXPECT_EQ(written, identifyFile(path));
+    MemTable read;
+    const ReadOutcome outcome = readTableFile(path, TextEncoding::Utf8, read);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.identity, identifyFile(path));
+    EXPECT_EQ(read.TotalRecordCount(), 3000);
 }

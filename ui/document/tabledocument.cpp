@@ -67,9 +67,9 @@ void TableDocument::fileNotice()
 
 bool TableDocument::fileChangedOnDisk() const { return !fileName_.isEmpty() && !fileStillIs(fileName_, identity_); }
 
-void TableDocument::basedOnFile(const QString &fileName)
+void TableDocument::basedOnFile(const QString &fileName, const FileIdentity &known)
 {
-    identity_ = identifyFile(fileName);
+    identity_ = known.exists ? known : identifyFile(fileName);
     journal_->startFromFile(fileName, identity_, encoding_, *table_);
     watch();
 }
@@ -119,7 +119,7 @@ ReadOutcome TableDocument::open(const QString &fileName, const Progress &progres
     encoding_ = outcome.encoding; // a byte-order mark was read as UTF-8 whatever was chosen
     dm_.cdsZEM1->Open();
     adopt(dm_.cdsZEM1, fileName);
-    basedOnFile(fileName);
+    basedOnFile(fileName, outcome.identity);
     return outcome;
 }
 
@@ -139,15 +139,16 @@ void TableDocument::writeWhole(const std::function<void()> &write)
 void TableDocument::save(const QString &fileName, const Progress &progress)
 {
     writing_ = true;
+    FileIdentity written;
     try {
-        writeWhole([&] { TableFileWriter(fileName, encoding_, QChar(u'"'), *table_, progress); });
+        writeWhole([&] { written = TableFileWriter(fileName, encoding_, QChar(u'"'), *table_, progress); });
     } catch (...) {
         writing_ = false;
         throw;
     }
     writing_ = false;
     history_->setClean();
-    basedOnFile(fileName);
+    basedOnFile(fileName, written);
 }
 
 void TableDocument::exportCsv(const QString &fileName, const CsvWriteSettings &settings, const Progress &progress)

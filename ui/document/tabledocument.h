@@ -108,7 +108,8 @@ private:
     void adopt(MemTable *table, const QString &fileName);
     // The file now holds the records as they are: its identity, a watch on it, and a
     // journal that begins with the next change.
-    void basedOnFile(const QString &fileName);
+    // known: the file's identity when the read or the write took it on the way.
+    void basedOnFile(const QString &fileName, const FileIdentity &known = {});
     void watch();
     void fileNotice();
 
