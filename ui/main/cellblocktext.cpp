@@ -4,41 +4,55 @@
 
 #include <QMimeData>
 
+#include <utility>
+
 namespace zem {
 
-QString tabSeparatedText(const CellBlock &block)
-{
-    QString out;
-    for (std::size_t r = 0; r < block.size(); ++r) {
-        if (r > 0) out += QStringLiteral("\r\n");
-        for (qsizetype c = 0; c < block[r].size(); ++c) {
-            if (c > 0) out += u'\t';
-            const QString &cell = block[r][c];
-            const bool enclose = cell.contains(u'\t') || cell.contains(u'\r') || cell.contains(u'\n') || cell.contains(u'"');
-            if (!enclose) { out += cell; continue; }
-            out += u'"';
-            out += QString(cell).replace(u'"', QStringLiteral("\"\""));
-            out += u'"';
-        }
-    }
-    return out;
-}
+namespace {
 
-QString commaSeparatedText(const CellBlock &block)
+CsvWriteSettings clipboardCsv()
 {
     CsvWriteSettings settings;
     settings.delimiter = u',';
     settings.multiLineCells = true;
-    std::string out;
-    for (std::size_t r = 0; r < block.size(); ++r) {
-        if (r > 0) out += "\r\n";
-        for (qsizetype c = 0; c < block[r].size(); ++c) {
-            if (c > 0) out += ',';
-            const QByteArray utf8 = block[r][c].toUtf8();
-            appendCsvField(out, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), ",", settings);
+    return settings;
+}
+
+} // namespace
+
+void CellBlockTexts::cell(std::string_view utf8)
+{
+    static const CsvWriteSettings csv = clipboardCsv();
+    if (!rowStarted_) {
+        if (anyRow_) {
+            tab_.append("\r\n");
+            csv_.append("\r\n");
         }
+        rowStarted_ = anyRow_ = true;
+    } else {
+        tab_.append('\t');
+        csv_.push_back(',');
     }
-    return QString::fromStdString(out);
+    appendCsvField(csv_, utf8, ",", csv);
+    const QByteArrayView bytes(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (utf8.find_first_of("\t\r\n\"") == std::string_view::npos) {
+        tab_.append(bytes);
+        return;
+    }
+    tab_.append('"');
+    tab_.append(bytes.toByteArray().replace("\"", "\"\""));
+    tab_.append('"');
+}
+
+void CellBlockTexts::endRow() { rowStarted_ = false; }
+
+QMimeData *CellBlockTexts::takeMimeData()
+{
+    auto *data = new QMimeData;
+    // Plain text as UTF-8 bytes: readers get it as text, and no UTF-16 copy of it is made.
+    data->setData(QStringLiteral("text/plain"), std::exchange(tab_, {}));
+    data->setData(QStringLiteral("text/csv"), QByteArray::fromStdString(std::exchange(csv_, {})));
+    return data;
 }
 
 CellBlock parseTabSeparated(const QString &text)
@@ -87,14 +101,6 @@ CellBlock parseTabSeparated(const QString &text)
         block.push_back(row);
     }
     return block;
-}
-
-QMimeData *cellBlockMimeData(const CellBlock &block)
-{
-    auto *data = new QMimeData;
-    data->setText(tabSeparatedText(block));
-    data->setData(QStringLiteral("text/csv"), commaSeparatedText(block).toUtf8());
-    return data;
 }
 
 } // namespace zem

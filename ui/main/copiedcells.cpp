@@ -65,7 +65,6 @@ CopiedBlock copyCells(const MemTable &table, int top, int left, int bottom, int 
     bottom = std::min(bottom, table.ViewRowCount() - 1);
     right = std::min(right, table.FieldCount() - 1);
     if (bottom < top || right < left) return block;
-    block.texts.reserve(static_cast<std::size_t>(bottom - top + 1));
     QByteArray &out = block.cells;
     out.append(kMark, kMarkSize);
     put<std::uint32_t>(out, static_cast<std::uint32_t>(bottom - top + 1));
@@ -73,10 +72,10 @@ CopiedBlock copyCells(const MemTable &table, int top, int left, int bottom, int 
     for (int column = left; column <= right; ++column) put<std::uint8_t>(out, static_cast<std::uint8_t>(table.Fields(column).DataType()));
     for (int row = top; row <= bottom; ++row) {
         const RowRef shown = table.rowAt(row);
-        QStringList texts;
         for (int column = left; column <= right; ++column) {
             const Field &field = table.Fields(column);
-            texts << FieldGetText(field, shown);
+            const QByteArray text = FieldGetText(field, shown).toUtf8();
+            block.texts.cell(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
             const bool null = field.isNull(shown);
             put<std::uint8_t>(out, null ? 0 : 1);
             if (null) continue;
@@ -84,15 +83,13 @@ CopiedBlock copyCells(const MemTable &table, int top, int left, int bottom, int 
             case FieldType::ftFloat: put(out, field.value(shown).number); break;
             case FieldType::ftInteger: put(out, field.value(shown).integer); break;
             case FieldType::ftBoolean: put<std::uint8_t>(out, field.value(shown).truth ? 1 : 0); break;
-            default: {
+            default:
                 // A text cell's shown text is the whole text.
-                const QByteArray utf8 = texts.last().toUtf8();
-                put<std::uint32_t>(out, static_cast<std::uint32_t>(utf8.size()));
-                out.append(utf8);
-            }
+                put<std::uint32_t>(out, static_cast<std::uint32_t>(text.size()));
+                out.append(text);
             }
         }
-        block.texts.push_back(std::move(texts));
+        block.texts.endRow();
     }
     return block;
 }

@@ -33,7 +33,7 @@ inline const QString kCopiedCellsType = QStringLiteral("application/x-zemlar-cel
 // (nulls empty) and the cells in the clipboard type of our own.
 struct CopiedBlock
 {
-    CellBlock texts;
+    CellBlockTexts texts;
     QByteArray cells;
 };
 CopiedBlock copyCells(const MemTable &table, int top, int left, int bottom, int right);

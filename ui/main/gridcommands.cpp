@@ -133,8 +133,8 @@ void GridCommands::copy()
     if (!hasCells()) return;
     run([this] {
         const CellRange range = selectedRange();
-        const CopiedBlock block = copyCells(*grid_->table(), range.top, range.left, range.bottom, range.right);
-        QMimeData *data = cellBlockMimeData(block.texts);
+        CopiedBlock block = copyCells(*grid_->table(), range.top, range.left, range.bottom, range.right);
+        QMimeData *data = block.texts.takeMimeData();
         data->setData(kCopiedCellsType, block.cells);
         QApplication::clipboard()->setMimeData(data);
     });
