@@ -43,8 +43,10 @@ public:
         }
         cells_ += missing + 1;
         if (column.cells.capacity() < column.cells.size() + missing + 1) grow(column, column.cells.size() + missing + 1);
-        column.cells.resize(out_.rows, 0);
-        column.nulls.resize(out_.rows, 0);
+        if (missing) {
+            column.cells.resize(out_.rows, 0);
+            column.nulls.resize(out_.rows, false);
+        }
         column.cells.push_back(text.empty() ? 0 : pool_.append(text).pack());
         column.nulls.push_back(0);
         // A text has no more UTF-16 code units than bytes: only a longer one is counted.

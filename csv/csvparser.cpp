@@ -92,32 +92,30 @@ void CsvParser::feed(std::string_view text, bool atEnd)
         const std::string all = std::move(pending_);
         pending_ = all.substr(parseRecords(all.data(), all.size(), atEnd));
     } else {
-        if (!pending_.empty()) {
-            // Complete the record the last block cut: add the new text a growing piece at a
-            // time (most records end at the first line break) and only read it again once
-            // it has doubled, so a record over many blocks still costs linear time.
-            std::size_t taken = 0;
-            for (;;) {
-                const std::size_t lineEnd = text.find_first_of("\r\n", taken);
-                const std::size_t want = std::min(text.size(), std::max(taken * 2, lineEnd == kIncomplete ? text.size() : lineEnd + 2));
-                pending_.append(text.substr(taken, want - taken));
-                taken = want;
-                const bool end = atEnd && taken == text.size();
-                std::size_t used = kIncomplete;
-                if (pending_.size() >= retryAt_ || end) {
-                    used = settings_.fixedWidth ? parseLine(pending_.data(), 0, pending_.size(), end)
-                                                : parseRecord(pending_.data(), 0, pending_.size(), end);
-                    if (used == kIncomplete) retryAt_ = pending_.size() * 2;
-                }
-                if (used != kIncomplete) {
-                    commit();
-                    text.remove_prefix(taken - (pending_.size() - used)); // what the record did not take is read below
+        // Complete the record the last block cut: add the new text a growing piece at a time
+        // (most records end at the first line break) and read it again only once it has
+        // doubled, so a record over many blocks still costs linear time.
+        std::size_t taken = 0;
+        while (!pending_.empty() && !full_) {
+            const std::size_t lineEnd = text.find_first_of("\r\n", taken);
+            const std::size_t want = std::min(text.size(), std::max(taken * 2, lineEnd == kIncomplete ? text.size() : lineEnd + 2));
+            pending_.append(text.substr(taken, want - taken));
+            taken = want;
+            const bool end = atEnd && taken == text.size();
+            if (pending_.size() >= retryAt_ || end) {
+                const std::size_t used = parseRecords(pending_.data(), pending_.size(), end);
+                const std::size_t rest = pending_.size() - used;
+                if (used > 0 && rest <= taken) {
+                    // What is left came from this block: read on in it.
+                    text.remove_prefix(taken - rest);
                     pending_.clear();
                     retryAt_ = 0;
                     break;
                 }
-                if (taken == text.size()) return;
+                pending_.erase(0, used);
+                retryAt_ = pending_.size() * 2;
             }
+            if (taken == text.size() && !full_) return;
         }
         if (!full_) pending_.assign(text.substr(parseRecords(text.data(), text.size(), atEnd)));
     }
@@ -197,11 +195,18 @@ std::size_t CsvParser::parseRecord(const char *p, std::size_t i, std::size_t n, 
             stage(from);
         } else {
             std::size_t stop = i;
+            bool verticalTab = false;
             for (;;) {
-                stop = delimiter.empty() ? bytescan::findAny(p, stop, n, '\r', '\n') : bytescan::findAny(p, stop, n, first, '\r', '\n');
+                stop = delimiter.empty() ? bytescan::findAny(p, stop, n, '\r', '\n', kVerticalTab)
+                                         : bytescan::findAny(p, stop, n, first, '\r', '\n', kVerticalTab);
                 if (stop >= n) {
                     if (!atEnd) return kIncomplete;
                     break;
+                }
+                if (p[stop] == kVerticalTab && first != kVerticalTab) {
+                    verticalTab = true;
+                    ++stop;
+                    continue;
                 }
                 if (p[stop] != first || delimiter.size() == 1) break;
                 if (n - stop < delimiter.size() && !atEnd) return kIncomplete;
@@ -209,7 +214,7 @@ std::size_t CsvParser::parseRecord(const char *p, std::size_t i, std::size_t n, 
                 ++stop; // the first byte of a longer delimiter without the rest: text
             }
             const std::string_view raw(p + i, stop - i);
-            if (raw.find(kVerticalTab) != std::string_view::npos) {
+            if (verticalTab) {
                 const std::size_t from = arena_.size();
                 appendNormalised(arena_, raw);
                 stage(from);
