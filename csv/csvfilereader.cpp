@@ -46,14 +46,14 @@ void readBlocks(QIODevice &device, const QString &shown, std::size_t blockSize, 
     }
 }
 
-// Decoded blocks from a reading thread to the parsing one; spent buffers go back to be
+// Parsed blocks from the reading thread to the building one; spent ones go back to be
 // filled again, so the blocks cost a few allocations in all.
 class BlockQueue
 {
 public:
     struct Block
     {
-        std::string text;
+        CsvParser::Records records;
         bool atEnd = false;
         std::uint64_t bytesIn = 0;
     };
@@ -68,14 +68,13 @@ public:
         changed_.notify_all();
         return true;
     }
-    std::string spare()
+    CsvParser::Records spare()
     {
         std::lock_guard lock(mutex_);
         if (spare_.empty()) return {};
-        std::string s = std::move(spare_.back());
+        CsvParser::Records records = std::move(spare_.back());
         spare_.pop_back();
-        s.clear();
-        return s;
+        return records;
     }
     void fail(std::exception_ptr error)
     {
@@ -102,10 +101,10 @@ public:
         changed_.notify_all();
         return true;
     }
-    void giveBack(std::string text)
+    void giveBack(CsvParser::Records records)
     {
         std::lock_guard lock(mutex_);
-        spare_.push_back(std::move(text));
+        spare_.push_back(std::move(records));
     }
     void stop()
     {
@@ -123,7 +122,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Block> full_;
-    std::vector<std::string> spare_;
+    std::vector<CsvParser::Records> spare_;
     std::exception_ptr error_;
     bool done_ = false;
     bool stopped_ = false;
@@ -153,14 +152,18 @@ bool readOnce(QIODevice &device, const QString &shown, const CsvReadSettings &se
         });
         return !stopped;
     }
+    // The second thread reads, decodes and parses; this one puts the records in the table.
     BlockQueue queue;
     std::thread reader([&] {
         try {
             readBlocks(device, shown, options.blockSize, [&](std::string_view bytes, bool atEnd) {
                 BlockQueue::Block block{queue.spare(), atEnd, 0};
-                decoder.decode(bytes, atEnd, &block.text);
+                block.records.text.clear();
+                decoder.decode(bytes, atEnd, &block.records.text);
                 if (decoder.restartNeeded()) return false;
                 block.bytesIn = decoder.bytesIn();
+                textBytes += block.records.text.size();
+                parser.feed(block.records, atEnd);
                 return queue.push(std::move(block));
             });
             queue.finish();
@@ -175,10 +178,9 @@ bool readOnce(QIODevice &device, const QString &shown, const CsvReadSettings &se
     BlockQueue::Block block;
     try {
         while (queue.pop(block)) {
-            textBytes += block.text.size();
-            parser.feed(block.text, block.atEnd);
-            queue.giveBack(std::move(block.text));
-            if (parser.full() || block.atEnd) break;
+            parser.add(block.records);
+            queue.giveBack(std::move(block.records));
+            if (block.atEnd) break;
             if (progress && !progress(static_cast<qint64>(block.bytesIn), size)) {
                 join();
                 return false;
@@ -190,6 +192,7 @@ bool readOnce(QIODevice &device, const QString &shown, const CsvReadSettings &se
     }
     join();
     if (const std::exception_ptr error = queue.error()) std::rethrow_exception(error);
+    if (!decoder.restartNeeded()) parser.finish();
     return true;
 }
 

@@ -119,11 +119,36 @@ void CsvParser::feed(std::string_view text, bool atEnd)
         }
         if (!full_) pending_.assign(text.substr(parseRecords(text.data(), text.size(), atEnd)));
     }
-    if (full_ || atEnd) {
-        builder_->finish();
-        finished_ = true;
-        pending_ = {};
+    if ((full_ || atEnd) && !records_) finish();
+}
+
+void CsvParser::feed(Records &records, bool atEnd)
+{
+    records.clear();
+    records_ = &records;
+    feed(records.text, atEnd);
+    records_ = nullptr;
+}
+
+void CsvParser::add(const Records &records)
+{
+    std::size_t f = 0;
+    for (const std::size_t end : records.rowEnds) {
+        for (; f < end; ++f) {
+            const Records::Field &field = records.fields[f];
+            builder_->field(std::string_view(field.inArena ? records.arena : records.text).substr(field.offset, field.length));
+        }
+        builder_->endRow();
     }
+}
+
+void CsvParser::finish()
+{
+    if (finished_) return;
+    if (!builder_) start({});
+    builder_->finish();
+    finished_ = true;
+    pending_ = {};
 }
 
 std::size_t CsvParser::parseRecords(const char *p, std::size_t n, bool atEnd)
@@ -270,6 +295,10 @@ void CsvParser::commit()
     const auto text = [this](const Staged &s) {
         return s.text ? std::string_view(s.text, s.length) : std::string_view(arena_).substr(s.offset, s.length);
     };
+    if (records_ && !headerPending_) {
+        collect();
+        return;
+    }
     if (headerPending_) {
         for (const Staged &s : staged_) {
             const std::string_view name = text(s);
@@ -281,6 +310,22 @@ void CsvParser::commit()
     for (const Staged &s : staged_) builder_->field(text(s));
     builder_->endRow();
     if (maxRows_ && out_.rows >= maxRows_) full_ = true;
+}
+
+void CsvParser::collect()
+{
+    const std::string_view text = records_->text;
+    for (const Staged &s : staged_) {
+        if (s.text && s.text >= text.data() && s.text < text.data() + text.size()) {
+            records_->fields.push_back({static_cast<std::size_t>(s.text - text.data()), s.length, false});
+        } else {
+            // Text that lives only until the next record: kept with the block.
+            const std::string_view from = s.text ? std::string_view(s.text, s.length) : std::string_view(arena_).substr(s.offset, s.length);
+            records_->fields.push_back({records_->arena.size(), s.length, true});
+            records_->arena.append(from);
+        }
+    }
+    records_->rowEnds.push_back(records_->fields.size());
 }
 
 } // namespace zem
