@@ -4,6 +4,7 @@
 // quoted fields) and read again give the same cells, and the table built from them (when
 // its names are good) holds them.
 #include "csvfilereader.h"
+#include "csvfuzzsettings.h"
 #include "csvreader.h"
 #include "csvwriter.h"
 #include "memtable.h"
@@ -45,13 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t mode = data[0];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
     const zem::CsvText text = zem::decodeCsv(bytes);
-    zem::CsvReadSettings settings;
-    const char delimiters[] = {';', '-', ',', '_', '\t', '|', ' '};
-    settings.delimiter = QChar(delimiters[mode % 7]);
-    settings.automatic = (mode & 0x08) != 0;
-    settings.firstRowHeaders = (mode & 0x10) != 0;
-    settings.fixedWidth = (mode & 0x20) != 0;
-    if (settings.fixedWidth) settings.splits = {2, 5, 9};
+    const zem::CsvReadSettings settings = csvFuzzSettings(mode);
     zem::CsvTable first;
     zem::readCsv(text.utf8, settings, first);
     for (const zem::ColumnData &column : first.columns) check(column.cells.size() == first.rows, "every column has every row");

@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "csvdecoder.h"
 #include "csvfilereader.h"
+#include "csvfuzzsettings.h"
 #include "csvparser.h"
 #include "zemerror.h"
 
@@ -110,16 +111,10 @@ Read deviceRead(const QByteArray &bytes, const CsvReadSettings &settings, std::o
     return {shapeOf(csv), decoding.encoding, decoding.problem, decoding.invalidBytes};
 }
 
-// The settings a fuzz input's first byte selects, as the fuzzer reads them.
+// The settings a fuzz input's first byte selects, and the fuzzer's small cell budget.
 CsvReadSettings settingsFor(unsigned char mode)
 {
-    CsvReadSettings settings;
-    const char delimiters[] = {';', '-', ',', '_', '\t', '|', ' '};
-    settings.delimiter = QChar(delimiters[mode % 7]);
-    settings.automatic = (mode & 0x08) != 0;
-    settings.firstRowHeaders = (mode & 0x10) != 0;
-    settings.fixedWidth = (mode & 0x20) != 0;
-    if (settings.fixedWidth) settings.splits = {2, 5, 9};
+    CsvReadSettings settings = csvFuzzSettings(mode);
     if (mode & 0x40) settings.cellBudget = 64;
     return settings;
 }
