@@ -4,6 +4,8 @@
 //   csv_bench --import FILE.csv [--runs N]
 // times the import's read and build from the file in blocks, as the editor does them after
 // its dialog.
+//   csv_bench --scan FILE.csv
+// times the pass over the whole file that decides the encoding before the dialog.
 #include "csvfilereader.h"
 #include "csvwriter.h"
 #include "memtable.h"
@@ -22,6 +24,16 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.size() >= 2 && args[0] == u"--scan") {
+        QFile file(args[1]);
+        if (!file.open(QIODevice::ReadOnly)) return 1;
+        QElapsedTimer t;
+        t.start();
+        const std::optional<zem::CsvFileScan> scan = zem::scanCsvDevice(file, args[1]);
+        std::printf("scan: %.1f ms, %s, %zu invalid bytes\n", static_cast<double>(t.nsecsElapsed()) / 1e6,
+                    qPrintable(zem::csvEncodingName(scan->chosen)), scan->invalidBytes);
+        return 0;
+    }
     if (args.size() >= 2 && args[0] == u"--import") {
         QFile file(args[1]);
         if (!file.open(QIODevice::ReadOnly)) return 1;

@@ -2,7 +2,6 @@
 
 #include "csvreader.h"
 #include "textpool.h"
-
 #include "utf8.h"
 
 #include <algorithm>
@@ -43,12 +42,9 @@ public:
         }
         cells_ += missing + 1;
         if (column.cells.capacity() < column.cells.size() + missing + 1) grow(column, column.cells.size() + missing + 1);
-        if (missing) {
-            column.cells.resize(out_.rows, 0);
-            column.nulls.resize(out_.rows, false);
-        }
+        // No cell of a CSV file is null: the null bits are laid down once, at the end.
+        if (missing) column.cells.resize(out_.rows, 0);
         column.cells.push_back(text.empty() ? 0 : pool_.append(text).pack());
-        column.nulls.push_back(0);
         // A text has no more UTF-16 code units than bytes: only a longer one is counted.
         int &size = out_.sizes[column_ - 1];
         if (text.size() > static_cast<std::size_t>(size))
@@ -70,7 +66,7 @@ public:
         if (counting_) return;
         for (ColumnData &column : out_.columns) {
             column.cells.resize(out_.rows, 0);
-            column.nulls.resize(out_.rows, 0);
+            column.nulls.resize(out_.rows, false);
         }
         out_.pool = std::move(pool_.bytes());
     }
@@ -86,7 +82,6 @@ private:
             want = static_cast<std::size_t>(expectedRows_);
         reserved_ += want - column.cells.capacity();
         column.cells.reserve(want);
-        column.nulls.reserve(want);
     }
 
     void startCounting()
