@@ -10,11 +10,11 @@
 #include "textpool.h"
 #include "zemerror.h"
 
-#include <QFile>
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -168,7 +168,7 @@ std::optional<QString> TfmCSVImport::readPreview(const CsvReadSettings &settings
     options.maxRows = kPreviewRows;
     options.blockSize = std::size_t{1} << 16;
     try {
-        readCsvDevice(file, fileName_, settings, preview, nullptr, options);
+        readCsvDevice(file, QDir::toNativeSeparators(fileName_), settings, preview, nullptr, options);
     } catch (const ZemError &error) {
         return error.message();
     }
