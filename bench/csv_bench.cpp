@@ -2,9 +2,11 @@
 //   csv_bench FILE.zem OUT.csv [--sort COLUMN] [--runs N]
 // Prints each run and the median; with --sort the table is walked in that column's order.
 //   csv_bench --import FILE.csv [--runs N]
-// times the import's read and build (the file's bytes already in memory), as the editor
-// does them after its dialog.
-#include "csvreader.h"
+// times the import's read and build from the file in blocks, as the editor does them after
+// its dialog.
+//   csv_bench --scan FILE.csv
+// times the pass over the whole file that decides the encoding before the dialog.
+#include "csvfilereader.h"
 #include "csvwriter.h"
 #include "memtable.h"
 #include "tablefilereader.h"
@@ -22,18 +24,27 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.size() >= 2 && args[0] == u"--scan") {
+        QFile file(args[1]);
+        if (!file.open(QIODevice::ReadOnly)) return 1;
+        QElapsedTimer t;
+        t.start();
+        const std::optional<zem::CsvFileScan> scan = zem::scanCsvDevice(file, args[1]);
+        std::printf("scan: %.1f ms, %s, %zu invalid bytes\n", static_cast<double>(t.nsecsElapsed()) / 1e6,
+                    qPrintable(zem::csvEncodingName(scan->chosen)), scan->invalidBytes);
+        return 0;
+    }
     if (args.size() >= 2 && args[0] == u"--import") {
         QFile file(args[1]);
         if (!file.open(QIODevice::ReadOnly)) return 1;
-        const QByteArray bytes = file.readAll();
         const int runs = args.size() > 3 && args[2] == u"--runs" ? args[3].toInt() : 5;
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer t;
             t.start();
-            const zem::CsvText text = zem::decodeCsv(bytes);
             zem::CsvTable csv;
-            zem::readCsv(text.utf8, zem::CsvReadSettings{}, csv);
+            file.seek(0);
+            zem::readCsvDevice(file, args[1], zem::CsvReadSettings{}, csv);
             zem::MemTable table;
             zem::buildCsvTable(std::move(csv), table);
             times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);

@@ -2,6 +2,8 @@
 
 #include "zemerror.h"
 
+#include <cstring>
+
 namespace zem {
 
 TextRef TextPool::append(std::string_view utf8)
@@ -11,7 +13,10 @@ TextRef TextPool::append(std::string_view utf8)
         throw ZemError(QStringLiteral("A text of %1 bytes is longer than a cell holds (1 GB).").arg(utf8.size()));
     if (offset + utf8.size() > kMaxBytes)
         throw ZemError(QStringLiteral("The table holds more text than it can store (16 GB)."));
-    bytes_.append(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // Growing in place and copying is several times cheaper per short text than append,
+    // which is made for any source (even the array itself).
+    bytes_.resize(static_cast<qsizetype>(offset + utf8.size()));
+    if (!utf8.empty()) std::memcpy(bytes_.data() + offset, utf8.data(), utf8.size());
     return {offset, static_cast<std::uint32_t>(utf8.size())};
 }
 

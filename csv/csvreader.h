@@ -17,8 +17,9 @@ namespace zem {
 enum class CsvEncoding { Utf8Bom, Utf16Le, Utf16Be, Utf8, Ansi };
 QString csvEncodingName(CsvEncoding encoding);
 
-// The file's text as UTF-8, and what it was read as. forced: read without a mark as that.
-// problem: where the bytes were not what the encoding allows, first place only (empty: none).
+// Bytes in memory as UTF-8 text, and what they were read as (files are read in blocks by
+// readCsvDevice, with the same decoding). forced: read without a mark as that. problem:
+// where the bytes were not what the encoding allows, first place only (empty: none).
 struct CsvText
 {
     QByteArray utf8;
@@ -84,7 +85,8 @@ using CsvReadProgress = std::function<bool(qint64 done, qint64 total)>; // false
 // splits and trims spaces. With a space as the delimiter, spaces at a field's start are
 // kept. The first line gives the names when firstRowHeaders. At most maxRows data rows
 // (0: all). Time and memory grow with the text's length whatever its shape. False when
-// progress asked to stop.
+// progress asked to stop. The text is parsed in slices by the parser that reads files in
+// blocks (CsvParser), so any cut gives the same table.
 bool readCsv(const QByteArray &utf8, const CsvReadSettings &settings, CsvTable &out, std::uint32_t maxRows = 0,
              const CsvReadProgress &progress = {});
 

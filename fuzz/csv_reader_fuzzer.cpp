@@ -1,12 +1,16 @@
-// Feeds arbitrary bytes to the CSV reader under every setting. Whatever it reads must
-// survive a round trip: the read cells written by the CSV writer (line breaks kept inside
+// Feeds arbitrary bytes to the CSV reader under every setting. Read from a device in small
+// blocks it must give what the whole text at once gives; whatever it reads must survive a
+// round trip: the read cells written by the CSV writer (line breaks kept inside
 // quoted fields) and read again give the same cells, and the table built from them (when
 // its names are good) holds them.
+#include "csvfilereader.h"
+#include "csvfuzzsettings.h"
 #include "csvreader.h"
 #include "csvwriter.h"
 #include "memtable.h"
 #include "zemerror.h"
 
+#include <QBuffer>
 #include <QByteArray>
 
 #include <algorithm>
@@ -42,16 +46,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t mode = data[0];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
     const zem::CsvText text = zem::decodeCsv(bytes);
-    zem::CsvReadSettings settings;
-    const char delimiters[] = {';', '-', ',', '_', '\t', '|', ' '};
-    settings.delimiter = QChar(delimiters[mode % 7]);
-    settings.automatic = (mode & 0x08) != 0;
-    settings.firstRowHeaders = (mode & 0x10) != 0;
-    settings.fixedWidth = (mode & 0x20) != 0;
-    if (settings.fixedWidth) settings.splits = {2, 5, 9};
+    const zem::CsvReadSettings settings = csvFuzzSettings(mode);
     zem::CsvTable first;
     zem::readCsv(text.utf8, settings, first);
     for (const zem::ColumnData &column : first.columns) check(column.cells.size() == first.rows, "every column has every row");
+    {
+        // The same bytes from a device in blocks of a size the input picks (a cut anywhere).
+        QByteArray copy = bytes;
+        QBuffer device(&copy);
+        device.open(QIODevice::ReadOnly);
+        zem::CsvTable blocks;
+        zem::CsvDecoding decoding;
+        zem::CsvFileReadOptions options;
+        options.blockSize = 1 + (size > 1 ? data[size - 1] % 61 : 0);
+        zem::readCsvDevice(device, QStringLiteral("fuzz"), settings, blocks, &decoding, options);
+        check(blocks.rows == first.rows && blocks.width == first.width && blocks.names == first.names && cells(blocks) == cells(first),
+              "blocks give the table the whole text gives");
+        check(decoding.encoding == text.encoding && decoding.problem == text.problem && decoding.invalidBytes == text.invalidBytes,
+              "blocks meet what the whole text meets");
+    }
     check(first.columns.size() == first.width, "as many columns as the widest line");
     if (mode & 0x40) {
         // A small cell budget: the read stops storing exactly when the table passes it.

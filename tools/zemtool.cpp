@@ -1,6 +1,7 @@
 // Command-line face of the table core: reads and converts table files without a window.
 #include "memtable.h"
 #include "ansiloss.h"
+#include "csvfilereader.h"
 #include "csvkinds.h"
 #include "csvreader.h"
 #include "csvtablecost.h"
@@ -17,6 +18,8 @@
 #include "zemerror.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -289,15 +292,11 @@ void warnAnsiLoss(zem::MemTable &table, bool names)
 int runImport(const Options &options)
 {
     const QString &in = options.files[0];
-    QByteArray bytes = zem::readWholeFile(in);
-    if (zem::csvIsEmpty(bytes)) {
+    QFile file(in);
+    if (!file.open(QIODevice::ReadOnly))
+        throw zem::ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(QDir::toNativeSeparators(in), file.errorString()));
+    if (zem::csvIsEmpty(file.peek(4))) {
         printErr(QStringLiteral("zemtool: %1: File is empty\n").arg(in));
-        return kRejected;
-    }
-    const zem::CsvText text = zem::decodeCsv(std::move(bytes), options.csvEncoding);
-    if (!text.problem.isEmpty()) printErr(QStringLiteral("zemtool: warning: %1: %2\n").arg(in, text.problem));
-    if (text.utf8.isEmpty()) {
-        printErr(QStringLiteral("zemtool: %1: the file holds no text\n").arg(in));
         return kRejected;
     }
     zem::CsvReadSettings settings;
@@ -309,7 +308,15 @@ int runImport(const Options &options)
     const std::uint64_t available = zem::availableMemoryBytes();
     if (!options.force) settings.cellBudget = zem::csvCellBudget(available);
     zem::CsvTable csv;
-    zem::readCsv(text.utf8, settings, csv);
+    zem::CsvDecoding decoding;
+    zem::CsvFileReadOptions readOptions;
+    readOptions.forced = options.csvEncoding;
+    zem::readCsvDevice(file, QDir::toNativeSeparators(in), settings, csv, &decoding, readOptions);
+    if (!decoding.problem.isEmpty()) printErr(QStringLiteral("zemtool: warning: %1: %2\n").arg(in, decoding.problem));
+    if (decoding.textBytes == 0) {
+        printErr(QStringLiteral("zemtool: %1: the file holds no text\n").arg(in));
+        return kRejected;
+    }
     if (!options.force && zem::csvTableNeedsConsent(csv, available)) {
         printErr(QStringLiteral("zemtool: %1: %2 %3 --force builds it.\n")
                      .arg(in, zem::csvTableSizeText(csv), zem::csvTableConsentReason(csv, available)));

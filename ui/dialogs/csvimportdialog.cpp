@@ -1,5 +1,6 @@
 #include "csvimportdialog.h"
 
+#include "csvdecoder.h"
 #include "csvkinds.h"
 #include "csvwriter.h"
 
@@ -7,10 +8,13 @@
 #include "fixedwidthruler.h"
 #include "screenfit.h"
 #include "textpool.h"
+#include "zemerror.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,7 +44,8 @@ QRadioButton *radio(QWidget *parent, const char *name, const QString &caption, i
 
 } // namespace
 
-TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDialog(parent), bytes_(fileBytes)
+TfmCSVImport::TfmCSVImport(const QString &fileName, const CsvFileScan &scan, QWidget *parent)
+    : QDialog(parent), fileName_(fileName), scan_(scan)
 {
     setUpFixedDialog(*this, "fmCSVImport", {620, 520}, "Tahoma");
     setWindowTitle(QStringLiteral("Import settings"));
@@ -103,16 +108,15 @@ TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDial
     fitDialogToScreen(*this, sgPreview, 100);
 
     // A file with a byte-order mark says its encoding; one without may be either.
-    hasMark_ = bytes_.startsWith("\xEF\xBB\xBF") || bytes_.startsWith("\xFF\xFE") || bytes_.startsWith("\xFE\xFF");
-    text_ = decodeCsv(bytes_);
-    if (hasMark_) {
-        cbEncoding->addItem(csvEncodingName(text_.encoding));
+    if (scan_.marked) {
+        cbEncoding->addItem(csvEncodingName(scan_.chosen));
         cbEncoding->setEnabled(false);
     } else {
         cbEncoding->addItem(csvEncodingName(CsvEncoding::Utf8), int(CsvEncoding::Utf8));
         cbEncoding->addItem(csvEncodingName(CsvEncoding::Ansi), int(CsvEncoding::Ansi));
-        cbEncoding->setCurrentIndex(text_.encoding == CsvEncoding::Utf8 ? 0 : 1);
+        cbEncoding->setCurrentIndex(scan_.chosen == CsvEncoding::Utf8 ? 0 : 1);
     }
+    decode();
 
     const auto changed = [this] { UpdatePreview(); };
     for (QRadioButton *b : {rbDelimited, rbFixed, rbSemicolon, rbHyphen, rbComma, rbUnderscore, rbAutomatic, rbCustom})
@@ -133,8 +137,42 @@ TfmCSVImport::TfmCSVImport(const QByteArray &fileBytes, QWidget *parent) : QDial
 
 void TfmCSVImport::decode()
 {
-    if (hasMark_) return;
-    text_ = decodeCsv(bytes_, static_cast<CsvEncoding>(cbEncoding->currentData().toInt()));
+    decoding_ = scan_.readAs(scan_.marked ? scan_.chosen : static_cast<CsvEncoding>(cbEncoding->currentData().toInt()));
+    head_.clear();
+    QFile file(fileName_);
+    if (!file.open(QIODevice::ReadOnly)) return; // the preview then tells why
+    // The start up to the ruler's lines (the automatic delimiter's two among them), but
+    // never much of a file of few line breaks.
+    constexpr qint64 kBlock = qint64{1} << 16;
+    constexpr qsizetype kMost = qsizetype{16} << 20;
+    CsvDecoder decoder(decoding_.encoding);
+    std::string text;
+    std::ptrdiff_t lineEnds = 0;
+    for (;;) {
+        const QByteArray bytes = file.read(kBlock);
+        const std::size_t from = text.size();
+        decoder.decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.isEmpty(), &text);
+        lineEnds += std::count_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), [](char c) { return c == '\n' || c == '\r'; });
+        if (bytes.isEmpty() || text.size() >= kMost || lineEnds > 2 * std::ptrdiff_t{kPreviewRows}) break;
+    }
+    head_ = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The first rows as the import reads them, read from the file's start.
+std::optional<QString> TfmCSVImport::readPreview(const CsvReadSettings &settings, CsvTable &preview) const
+{
+    QFile file(fileName_);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    CsvFileReadOptions options;
+    options.forced = decoding_.encoding;
+    options.maxRows = kPreviewRows;
+    options.blockSize = std::size_t{1} << 16;
+    try {
+        readCsvDevice(file, QDir::toNativeSeparators(fileName_), settings, preview, nullptr, options);
+    } catch (const ZemError &error) {
+        return error.message();
+    }
+    return std::nullopt;
 }
 
 bool TfmCSVImport::DetectKinds() const { return cbDetectKinds->isChecked(); }
@@ -181,19 +219,19 @@ void TfmCSVImport::UpdatePreview()
     const int previewTop = fixed ? top + rulerHeight + 6 : top;
     sgPreview->setGeometry(16, previewTop, 588, bottom - previewTop);
     QString why;
-    if (!fixed && settings.automatic) chooseCsvDelimiter(text_.utf8, &why);
+    if (!fixed && settings.automatic) chooseCsvDelimiter(head_, &why);
     // What the decoding met that the encoding does not allow is told here, first place only.
-    if (!text_.problem.isEmpty()) why = why.isEmpty() ? text_.problem : why + QStringLiteral("; ") + text_.problem;
+    if (!decoding_.problem.isEmpty()) why = why.isEmpty() ? decoding_.problem : why + QStringLiteral("; ") + decoding_.problem;
     // A custom delimiter that cannot serve refuses OK, with the reason on this line.
     const QString problem = customProblem();
     if (!problem.isEmpty()) why = problem;
     if (ok_) ok_->setEnabled(problem.isEmpty());
     if (fixed) {
-        QStringList lines = QString::fromUtf8(text_.utf8.left(1 << 16)).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        QStringList lines = QString::fromUtf8(head_).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         Ruler->setLines(lines.mid(0, static_cast<qsizetype>(kPreviewRows)));
     }
     CsvTable preview;
-    readCsv(text_.utf8, settings, preview, kPreviewRows);
+    if (const auto failed = readPreview(settings, preview)) why = *failed;
     // A line of a million delimiters must not make a million preview columns.
     const auto columns = static_cast<int>(std::min<std::size_t>(std::max(preview.columns.size(), preview.names.size()), kPreviewColumns));
     sgPreview->clear();

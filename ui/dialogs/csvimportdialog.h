@@ -1,6 +1,6 @@
 #pragma once
 
-#include "csvreader.h"
+#include "csvfilereader.h"
 
 #include <QDialog>
 
@@ -20,22 +20,21 @@ class FixedWidthRuler;
 // The import settings: delimited (one of the delimiters, automatic or custom) or fixed
 // width (split positions set on the ruler), the encoding of a file without a byte-order
 // mark, and whether the first row holds the names, with a preview of the first ten lines
-// read again at every change. Made for one import from the file's bytes; it only collects
-// the settings.
+// read again at every change from the file's start. Made for one import from the file and
+// what a scan of all its bytes found; it only collects the settings.
 class TfmCSVImport : public QDialog
 {
     Q_OBJECT
 
 public:
-    TfmCSVImport(const QByteArray &fileBytes, QWidget *parent = nullptr);
+    TfmCSVImport(const QString &fileName, const CsvFileScan &scan, QWidget *parent = nullptr);
 
     CsvReadSettings Settings() const;
     // Whether numbers and truth values get their kinds (off: every column is text).
     bool DetectKinds() const;
-    CsvEncoding Encoding() const { return text_.encoding; }
-    const QByteArray &Text() const { return text_.utf8; }
+    CsvEncoding Encoding() const { return decoding_.encoding; }
     // Bytes the chosen UTF-8 cannot read (shown as U+FFFD), 0 when all is well.
-    std::size_t InvalidBytes() const { return text_.invalidBytes; }
+    std::size_t InvalidBytes() const { return decoding_.invalidBytes; }
 
     QRadioButton *rbDelimited;
     QRadioButton *rbFixed;
@@ -61,12 +60,15 @@ public:
 
 private:
     void decode();
+    // The preview's rows; the reason when the file could not be read.
+    std::optional<QString> readPreview(const CsvReadSettings &settings, CsvTable &preview) const;
     // Why the custom delimiter cannot serve, or empty when it can or is not chosen.
     QString customProblem() const;
 
-    QByteArray bytes_;
-    CsvText text_;
-    bool hasMark_ = false;
+    QString fileName_;
+    CsvFileScan scan_;
+    CsvDecoding decoding_;
+    QByteArray head_; // the decoded start: the automatic delimiter's lines, the ruler's
     QButtonGroup *delimiters_;
     QPushButton *ok_ = nullptr;
 };

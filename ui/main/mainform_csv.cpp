@@ -2,13 +2,13 @@
 #include "mainform.h"
 
 #include "csvexportdialog.h"
+#include "csvfilereader.h"
 #include "csvimportdialog.h"
 #include "csvkinds.h"
 #include "csvreader.h"
 #include "csvtablecost.h"
 #include "inputfile.h"
 #include "platform.h"
-#include "tablefilereader.h"
 #include "zemerror.h"
 #include "csvwriter.h"
 #include "tabledocument.h"
@@ -17,6 +17,8 @@
 #include "prompter.h"
 #include "taskprogress.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -60,10 +62,23 @@ void TMainForm::actCSVImportExecute()
 void TMainForm::ImportCsvFile(const QString &fileName)
 {
     refuseNonFileInput(fileName);
-    const QByteArray bytes = readWholeFile(fileName);
-    if (csvIsEmpty(bytes)) throw ZemError(QStringLiteral("File is empty"));
+    const QString shown = QDir::toNativeSeparators(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(shown, file.errorString()));
+    if (csvIsEmpty(file.peek(4))) throw ZemError(QStringLiteral("File is empty"));
+    // The encoding and its problems need every byte: a pass that keeps none of them.
+    std::optional<CsvFileScan> scan;
+    {
+        TaskProgress progress(this, "ImportScanProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), true);
+        const auto report = progress.reporter();
+        scan = scanCsvDevice(file, shown, [&](qint64 done, qint64 total) {
+            report(done, total);
+            return !progress.canceled();
+        });
+    }
+    if (!scan) return;
 
-    TfmCSVImport settings(bytes, this);
+    TfmCSVImport settings(fileName, *scan, this);
     if (prompter_->execDialog(settings) != QDialog::Accepted) return;
     if (settings.InvalidBytes() > 0 &&
         prompter_->message(this, Prompter::Icon::Question, applicationTitle(),
@@ -74,13 +89,16 @@ void TMainForm::ImportCsvFile(const QString &fileName)
         return;
     CsvTable csv;
     CsvReadSettings readSettings = settings.Settings();
+    CsvFileReadOptions options;
+    options.forced = settings.Encoding();
     const std::uint64_t available = availableMemoryBytes();
     readSettings.cellBudget = csvCellBudget(available); // a larger table is only counted until the user agrees
     const auto read = [&] {
         // Cancelling the read leaves everything as it was: nothing has changed yet.
         TaskProgress progress(this, "ImportProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), true);
         const auto report = progress.reporter();
-        return readCsv(settings.Text(), readSettings, csv, 0, [&](qint64 done, qint64 total) {
+        if (!file.seek(0)) throw ZemError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, file.errorString()));
+        return readCsvDevice(file, shown, readSettings, csv, nullptr, options, [&](qint64 done, qint64 total) {
             report(done, total);
             return !progress.canceled();
         });
