@@ -3,7 +3,10 @@
 // number column in both directions, posting an edit in the sorted view, finding a text that
 // is nowhere, and pasting a block of 10,000 x 8 cells and undoing it; CSV export and Save
 // (their writing steps) in the own order, sorted by Name and sorted by Price.
-//   gui_bench FILE.zem [--pages N]   (N pages spread over the table instead of all)
+//   gui_bench FILE.zem [--pages N] [--no-whole-table]
+// --pages N: N pages spread over the table instead of all; --no-whole-table leaves out
+// clearing and copying every cell, whose history and clipboard would not fit beside a
+// table of 100M records.
 #include "datagrid.h"
 #include "datamodule.h"
 #include "findbar.h"
@@ -225,6 +228,7 @@ int main(int argc, char *argv[])
     std::printf("undo the paste                   %9.1f ms (to painted grid %.1f ms)\n", undone, ms(t));
 
     // Every cell cleared: one undo step, whose cost is what the history keeps.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--no-whole-table"))) return 0;
     const double residentBefore = residentMegabytes();
     form.dbgZEM->selectAll();
     t.restart();

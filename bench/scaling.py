@@ -9,7 +9,7 @@ Makes the generated tables it lacks (build/release/bench/gen_table, else
 ../shared/bench/gen_table.py or $GEN_TABLE) under DIR (default bench/data/) as gen_N.zem
 and gen_N.csv; the 100M ones take a few minutes and about 18 GB. A step whose peak would
 pass the memory available (MemAvailable less 1 GB, told by the step at the size below) is
-left out and shown as "-", as is one past 13 GB; the editor's steps are judged by the open
+left out and shown as "-", as is one past 18 GB; the editor's steps are judged by the open
 peak with the sorts' scratch on top. Steps:
   read      zemtool info FILE.zem, the whole process
   import    zemtool import FILE.csv OUT, the whole process: CSV read, build and save
@@ -42,9 +42,9 @@ DATA = os.path.join(TOP, "bench", "data")
 # Peak bytes per file byte a step may reach, where the size below has not told it yet.
 FIRST_GUESS = {"read": 1.4, "import": 2.8, "open": 1.6}
 # The editor's sorts take scratch on top of the table it holds: its peak over the open one.
-SORT_SCRATCH = 1.45
+SORT_SCRATCH = 1.25
 # The most one step may take: the machine is shared.
-MAX_PEAK_MB = 13000
+MAX_PEAK_MB = 18000
 
 
 def available_mb():
@@ -75,7 +75,7 @@ def fits(rows, step, results):
 
 def editor_figures(path):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    out = subprocess.run([GUI_BENCH, path, "--pages", "2"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+    out = subprocess.run([GUI_BENCH, path, "--pages", "2", "--no-whole-table"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                          text=True, check=True, env=env).stdout
     def number(pattern):
         return float(re.search(pattern, out).group(1))

@@ -37,33 +37,4 @@ QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 l
     return bytes;
 }
 
-namespace {
-
-// Opens an input once: a pipe gives its bytes to the first reader only, so a second open
-// would wait for a writer that is gone.
-void openInput(QFile &file, const QString &shown)
-{
-    if (!file.open(QIODevice::ReadOnly))
-        throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(shown, file.errorString()));
-}
-
-QByteArray readOpened(QFile &file, const QString &shown)
-{
-    // Texts live in a pool of at most 4 GB.
-    QByteArray bytes = readWholeDevice(file, shown, static_cast<qint64>(TextPool::kMaxBytes));
-    if (file.error() != QFileDevice::NoError)
-        throw ZemError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, file.errorString()));
-    return bytes;
-}
-
-} // namespace
-
-QByteArray readWholeFile(const QString &fileName)
-{
-    QFile file(fileName);
-    const QString shown = QDir::toNativeSeparators(fileName);
-    openInput(file, shown);
-    return readOpened(file, shown);
-}
-
 } // namespace zem

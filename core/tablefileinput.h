@@ -19,10 +19,6 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 // also for a pipe or a device without end.
 QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 limit);
 
-// All of a file's bytes, within the limit the text pool sets; throws ZemError naming the
-// file when it cannot be opened or read, or is too large.
-QByteArray readWholeFile(const QString &fileName);
-
 // A table file read as UTF-8 that is not: cut off inside a character at its end, or in
 // another encoding (most likely ANSI, which the user may choose instead).
 class NotUtf8Error : public ZemError

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstring>
 
 namespace zem {
 
@@ -19,6 +20,40 @@ std::string_view cellText(const CsvTable &csv, const ColumnData &column, std::si
 {
     const TextRef ref = TextRef::unpack(column.cells[row]);
     return {csv.pool.constData() + ref.offset, ref.length};
+}
+
+// Drops the texts of the columns that became numbers or truth values from the pool, in
+// place: the read laid the texts down record by record, so each remaining one moves only
+// towards the start. Left as it is should the order be another.
+void dropConvertedTexts(CsvTable &csv)
+{
+    std::vector<ColumnData *> texts;
+    for (std::size_t c = 0; c < csv.columns.size(); ++c)
+        if (c >= csv.kinds.size() || csv.kinds[c] == FieldType::ftWideString) texts.push_back(&csv.columns[c]);
+    std::uint64_t last = 0;
+    for (std::size_t row = 0; row < csv.rows; ++row) {
+        for (const ColumnData *column : texts) {
+            if (row >= column->cells.size()) continue;
+            const TextRef ref = TextRef::unpack(column->cells[row]);
+            if (ref.length == 0) continue;
+            if (ref.offset < last) return;
+            last = ref.offset + ref.length;
+        }
+    }
+    char *pool = csv.pool.data();
+    std::uint64_t kept = 0;
+    for (std::size_t row = 0; row < csv.rows; ++row) {
+        for (ColumnData *column : texts) {
+            if (row >= column->cells.size()) continue;
+            const TextRef ref = TextRef::unpack(column->cells[row]);
+            if (ref.length == 0) continue;
+            std::memmove(pool + kept, pool + ref.offset, ref.length);
+            column->cells[row] = TextRef{kept, ref.length}.pack();
+            kept += ref.length;
+        }
+    }
+    csv.pool.resize(static_cast<qsizetype>(kept));
+    csv.pool.squeeze();
 }
 
 // Read as a typed truth cell reads it, so every place takes a truth text one way.
@@ -79,6 +114,7 @@ void applyCsvKinds(CsvTable &csv, const std::vector<FieldType> &kinds)
         }
         column.pack(kinds[c] == FieldType::ftBoolean);
     }
+    if (std::any_of(kinds.begin(), kinds.end(), [](FieldType kind) { return kind != FieldType::ftWideString; })) dropConvertedTexts(csv);
 }
 
 QString detectedKindsText(const CsvTable &csv)

@@ -48,6 +48,7 @@ TEST(CsvKinds, ColumnsTakeAKindOnlyWhenEveryNonEmptyFieldHasIt)
                                              FieldType::ftWideString, FieldType::ftWideString}));
     applyCsvKinds(csv, kinds);
     EXPECT_EQ(detectedKindsText(csv), "Price: Number, Paid: Boolean");
+    EXPECT_EQ(csv.pool, "007x123" "1") << "the converted columns' texts leave the pool";
     MemTable table;
     buildCsvTable(std::move(csv), table);
     table.Open();
