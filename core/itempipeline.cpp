@@ -13,7 +13,9 @@ namespace zem {
 namespace {
 
 // Items copied out of the tokenizer's buffer, which the next block overwrites; ends with
-// the read's progress when the second thread heard of it.
+// the read's progress when the second thread heard of it, and may carry a block of text
+// whose UTF-8 the calling thread checks (the check takes as long as tokenizing, so it is
+// shared out to the thread that builds).
 struct ItemBatch
 {
     struct Entry
@@ -25,12 +27,17 @@ struct ItemBatch
     std::vector<Entry> entries;
     qint64 done = -1;
     qint64 total = 0;
+    bool hasCheck = false;
+    std::string checkText;
+    std::uint64_t checkOffset = 0;
+    bool checkLast = false;
 
     void clear()
     {
         bytes.clear();
         entries.clear();
         done = -1;
+        hasCheck = false;
     }
 };
 
@@ -122,6 +129,15 @@ public:
         batch_->entries.push_back({static_cast<std::uint32_t>(text.size()), kind});
         if (batch_->bytes.size() >= kBatchBytes || batch_->entries.size() >= kBatchItems) send();
     }
+    // The block's UTF-8 is checked on the other thread, once the items before it are built.
+    void check(std::string_view text, std::uint64_t offset, bool last)
+    {
+        if (batch_->hasCheck) send();
+        batch_->hasCheck = true;
+        batch_->checkText.assign(text);
+        batch_->checkOffset = offset;
+        batch_->checkLast = last;
+    }
     // Sends what there is, with the progress so far: every item before done is in it.
     void send(qint64 done = -1, qint64 total = 0)
     {
@@ -139,10 +155,10 @@ private:
 };
 
 TokenizedSource tokenize(ByteSource &source, const QString &shownName, TextEncoding &encoding, const ArrayEnd &end,
-                         std::size_t blockSize, ItemSink &sink, const ReadProgress &progress)
+                         std::size_t blockSize, ItemSink &sink, const ReadProgress &progress, const Utf8Check &check = {})
 {
     ItemTokenizer tokenizer(sink);
-    streamText(source, shownName, encoding, end, blockSize, tokenizer, progress);
+    streamText(source, shownName, encoding, end, blockSize, tokenizer, progress, check);
     TokenizedSource result;
     result.outcome = tokenizer.finish(result.columnCount);
     result.bodyEnd = tokenizer.bodyEndOffset();
@@ -164,8 +180,9 @@ TokenizedSource tokenizeSource(ByteSource &source, const QString &shownName, Tex
     std::thread reader([&] {
         try {
             BatchingSink batches(queue);
-            result = tokenize(source, shownName, found, end, blockSize, batches,
-                              [&](qint64 done, qint64 total) { batches.send(done, total); });
+            result = tokenize(
+                source, shownName, found, end, blockSize, batches, [&](qint64 done, qint64 total) { batches.send(done, total); },
+                [&](std::string_view text, std::uint64_t offset, bool last) { batches.check(text, offset, last); });
             batches.send();
         } catch (const ReadStopped &) {
         } catch (...) {
@@ -180,6 +197,7 @@ TokenizedSource tokenizeSource(ByteSource &source, const QString &shownName, Tex
                 sink.item(std::string_view(text, entry.length), entry.kind);
                 text += entry.length;
             }
+            if (batch->hasCheck) checkUtf8Block(shownName, batch->checkText, batch->checkOffset, batch->checkLast);
             if (batch->done >= 0 && progress) progress(batch->done, batch->total);
             queue.giveBack(std::move(batch));
         }

@@ -16,8 +16,8 @@ struct TokenizedSource
 
 // Reads, decodes and tokenizes the source (as streamText and ItemTokenizer do) and hands
 // the items to the sink on the calling thread. A source of more than two blocks is read and
-// tokenized on a second thread while the sink builds on this one: the two halves of a read
-// take about the same time. progress is heard on the calling thread and may throw to end
+// tokenized on a second thread while the sink builds on this one, which also checks the
+// blocks' UTF-8 (the three take about the same time as two halves). progress is heard on the calling thread and may throw to end
 // the read, as may the sink; the second thread is then stopped before the exception goes on.
 TokenizedSource tokenizeSource(ByteSource &source, const QString &shownName, TextEncoding &encoding, const ArrayEnd &end,
                                std::size_t blockSize, ItemSink &sink, const ReadProgress &progress);

@@ -97,8 +97,22 @@ std::size_t completeEnd(const char *p, std::size_t n)
 
 } // namespace
 
+void checkUtf8Block(const QString &shownName, std::string_view text, std::uint64_t offset, bool last)
+{
+    const auto bad = utf8::findInvalid(text);
+    if (!bad) return;
+    if (last && utf8::endsInsideCharacter(text, *bad))
+        throw NotUtf8Error(QStringLiteral("The file \"%1\" ends inside a character and may be incomplete (offset %2).")
+                               .arg(shownName).arg(offset + *bad),
+                           true);
+    throw NotUtf8Error(QStringLiteral("The file \"%1\" is not valid UTF-8 text (invalid byte at offset %2). It may "
+                                      "have been saved in ANSI.")
+                           .arg(shownName).arg(offset + *bad),
+                       false);
+}
+
 void streamText(ByteSource &source, const QString &shownName, TextEncoding &encoding, const ArrayEnd &end,
-                std::size_t blockSize, ItemTokenizer &tokenizer, const ReadProgress &progress)
+                std::size_t blockSize, ItemTokenizer &tokenizer, const ReadProgress &progress, const Utf8Check &check)
 {
     const std::uint64_t size = source.size();
     blockSize = std::max<std::size_t>(blockSize, 1);
@@ -110,16 +124,6 @@ void streamText(ByteSource &source, const QString &shownName, TextEncoding &enco
     std::string carry;   // the start of a UTF-8 sequence the last block cut
     std::vector<char> raw; // an ANSI block before its conversion
     std::uint64_t pos = 0;
-    const auto invalidAt = [&](std::uint64_t at, bool cutOff) {
-        if (cutOff)
-            throw NotUtf8Error(QStringLiteral("The file \"%1\" ends inside a character and may be incomplete (offset %2).")
-                                   .arg(shownName).arg(at),
-                               true);
-        throw NotUtf8Error(QStringLiteral("The file \"%1\" is not valid UTF-8 text (invalid byte at offset %2). It may "
-                                          "have been saved in ANSI.")
-                               .arg(shownName).arg(at),
-                           false);
-    };
     while (pos < size || !carry.empty()) {
         if (pos == end.close) tokenizer.bodyEnd();
         // Blocks end at the last ")", so the tokenizer learns where the array's body ends.
@@ -143,8 +147,8 @@ void streamText(ByteSource &source, const QString &shownName, TextEncoding &enco
             const std::size_t have = carry.size() + n;
             const std::size_t complete = last ? have : completeEnd(to, have);
             const std::string_view checked(to, complete);
-            if (const auto bad = utf8::findInvalid(checked))
-                invalidAt(pos - carry.size() + *bad, last && utf8::endsInsideCharacter(checked, *bad));
+            if (check) check(checked, pos - carry.size(), last);
+            else checkUtf8Block(shownName, checked, pos - carry.size(), last);
             carry.assign(to + complete, have - complete);
             if (!tokenizer.failed()) tokenizer.commit(complete);
         }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -77,7 +78,16 @@ ArrayEnd findArrayEnd(ByteSource &source);
 // decoded, also once the tokenizer has failed: a file that is no valid UTF-8 read as UTF-8
 // throws NotUtf8Error naming shownName, as the whole-file read does. progress hears of the
 // bytes read and may throw to end the read.
+//
+// check, when given, takes each block's UTF-8 check instead (the text, its offset, whether
+// it ends the file) and must run checkUtf8Block on it before the read's result counts: the
+// block goes on to the tokenizer before it is checked.
+using Utf8Check = std::function<void(std::string_view text, std::uint64_t offset, bool last)>;
 void streamText(ByteSource &source, const QString &shownName, TextEncoding &encoding, const ArrayEnd &end,
-                std::size_t blockSize, ItemTokenizer &tokenizer, const ReadProgress &progress);
+                std::size_t blockSize, ItemTokenizer &tokenizer, const ReadProgress &progress, const Utf8Check &check = {});
+
+// Throws NotUtf8Error naming the file and the offset of the first byte of text (that starts
+// at offset) that is not UTF-8; last: the text ends the file, so a cut character says so.
+void checkUtf8Block(const QString &shownName, std::string_view text, std::uint64_t offset, bool last);
 
 } // namespace zem

@@ -15,16 +15,19 @@ namespace zem {
 
 namespace {
 
+std::size_t sequenceLength(unsigned char b) { return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
 // Whitespace outside quotes that is dropped: U+0009..U+000D, U+0020, U+0085, U+00A0 and
 // the separators (Zs, Zl, Zp) above U+00FF. Returns the sequence's byte length, or 0.
+// The text may not be checked yet (its check can run beside the tokenizing): nothing past
+// end is read, whatever the bytes.
 std::size_t whitespaceLength(const char *p, const char *end)
 {
     const auto b = static_cast<unsigned char>(*p);
     if (b < 0x80) return (b == 0x20 || (b >= 0x09 && b <= 0x0D)) ? 1 : 0;
     std::size_t len = 0;
-    if (static_cast<std::size_t>(end - p) < 2) return 0;
+    if (static_cast<std::size_t>(end - p) < sequenceLength(b)) return 0;
     const char32_t c = utf8::decode(p, len);
-    if (static_cast<std::size_t>(end - p) < len) return 0;
     if (c == 0x85 || c == 0xA0) return len;
     if (c > 0xFF && c <= 0xFFFF) {
         const auto category = QChar::category(c);
@@ -33,8 +36,6 @@ std::size_t whitespaceLength(const char *p, const char *end)
     }
     return 0;
 }
-
-std::size_t sequenceLength(unsigned char b) { return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
 
 // What a byte outside quotes asks of the walk; ordinary bytes are simply kept.
 enum ByteClass : unsigned char { Keep, Quote, Comma, Backslash, Space, NonAscii };
@@ -96,10 +97,42 @@ std::optional<int> parseCount(std::string_view s)
     return value;
 }
 
+// Plain decimals ("1234", "-12.5") of at most 15 digits, the bulk of a table's numbers:
+// the digits as an integer divided by an exact power of ten is the correctly rounded value,
+// as both operands are exact doubles, and several times cheaper than the general
+// conversion. Anything else is left to that.
+std::optional<double> plainDecimal(std::string_view s)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1; // digits after the point; -1: no point yet
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15) return std::nullopt;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (fraction >= 0) ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0) return std::nullopt;
+    double value = static_cast<double>(digits);
+    if (fraction > 0) value /= kPowersOfTen[fraction];
+    return negative ? -value : value;
+}
+
 } // namespace
 
 std::optional<double> numberItemValue(std::string_view s)
 {
+    if (const auto plain = plainDecimal(s)) return plain;
     std::size_t i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';

@@ -39,6 +39,7 @@ public:
 // splits it into items for the sink, unescaping quoted texts in its own buffer. The text
 // comes in blocks that end at character boundaries; an item that spans blocks is carried
 // over, so any cut gives the same items and the same failure as the whole text at once.
+// Bytes that are no UTF-8 are read safely: the text's check may come after.
 class ItemTokenizer
 {
 public:

@@ -4,13 +4,18 @@
 #include "memtable.h"
 #include "tablefileinput.h"
 #include "tablefilereader.h"
+#include "tableitems.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace zem;
 
@@ -72,3 +77,32 @@ TEST(TableFileBlocks, EveryCutReadsAsTheWholeFile)
 }
 
 } // namespace
+
+// Plain decimals take a shortcut to their value: it must be the very double the general
+// conversion gives, signs and zeros included, up to the digit counts where it steps aside.
+TEST(TableFileNumbers, PlainDecimalsReadAsTheGeneralConversionReadsThem)
+{
+    std::vector<std::string> cases = {"0", "-0", "0.0", "-0.000", "007", "1.", ".5", "-.5", "+3", "0.1", "0.3", "2.675",
+                                      "123456789012345", "999999999999999", "0.000000000000001", "1234567890123456",
+                                      "9007199254740993", "1E5", "-1.5E-3"};
+    std::mt19937_64 rng(7);
+    for (int n = 0; n < 200000; ++n) {
+        std::string text = rng() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(rng() % 17);
+        const int point = static_cast<int>(rng() % static_cast<std::uint64_t>(digits + 2)) - 1; // -1: none
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + rng() % 10);
+        }
+        cases.push_back(text);
+    }
+    for (const std::string &text : cases) {
+        const std::string_view body = std::string_view(text).substr(text[0] == '-' || text[0] == '+' ? 1 : 0);
+        double expected = 0;
+        std::from_chars(body.data(), body.data() + body.size(), expected, std::chars_format::general);
+        if (text[0] == '-') expected = -expected;
+        const auto value = numberItemValue(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(expected)) << text;
+    }
+}
