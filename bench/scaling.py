@@ -125,7 +125,7 @@ def main():
             read = timed([ZEMTOOL, "info", files[rows]])
             results[rows]["read"].append(read)
             if fits(rows, "import", results):
-                imported = timed([ZEMTOOL, "import", files[rows][:-4] + ".csv", out_file])
+                imported = timed([ZEMTOOL, "import", files[rows][:-4] + ".csv", out_file, "--force"])
                 results[rows]["import"].append(imported)
             convert = timed([ZEMTOOL, "convert", files[rows], out_file])
             results[rows]["save"].append((max(convert[0] - read[0], 0.0), convert[1]))

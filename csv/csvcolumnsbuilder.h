@@ -28,6 +28,7 @@ public:
     {
         ++column_;
         ++out_.fields;
+        out_.textBytes += text.size();
         if (column_ > out_.width) out_.width = column_;
         if (counting_) return;
         if (column_ > out_.columns.size()) {
@@ -36,7 +37,9 @@ public:
         }
         ColumnData &column = out_.columns[column_ - 1];
         const std::size_t missing = out_.rows - column.cells.size();
-        if (cellBudget_ && (cells_ + missing + 1 > cellBudget_ || csvMostlyMissing(cells_ + missing + 1, out_.fields))) {
+        // The texts count against the budget too, a cell's worth for every cell's bytes.
+        if (cellBudget_ && (cells_ + missing + 1 + out_.textBytes / kCellBytes > cellBudget_ ||
+                            csvMostlyMissing(cells_ + missing + 1, out_.fields))) {
             startCounting();
             return;
         }
@@ -61,7 +64,8 @@ public:
     {
         // Names beyond the widest data line are columns too: empty in every row.
         const std::uint64_t cells = std::uint64_t{out_.rows} * std::max<std::uint64_t>(out_.width, out_.names.size());
-        if (!counting_ && cellBudget_ && (cells > cellBudget_ || csvMostlyMissing(cells, out_.fields))) startCounting();
+        if (!counting_ && cellBudget_ && (cells + out_.textBytes / kCellBytes > cellBudget_ || csvMostlyMissing(cells, out_.fields)))
+            startCounting();
         out_.overBudget = counting_;
         if (counting_) return;
         for (ColumnData &column : out_.columns) {
@@ -91,6 +95,8 @@ private:
         out_.sizes = {};
         pool_.bytes() = QByteArray();
     }
+
+    static constexpr std::uint64_t kCellBytes = sizeof(std::uint64_t) + 1; // a cell and its null bit, rounded up
 
     CsvTable &out_;
     std::uint64_t expectedRows_;

@@ -38,7 +38,8 @@ struct CsvReadSettings
     QChar delimiter = u';';       // when not automatic
     std::vector<int> splits;      // fixed width: cut positions, in characters from the line start
     bool firstRowHeaders = true;
-    // At most this many cells are stored (0: no limit); past it, or once the table would
+    // At most this many cells are stored (0: no limit), the texts' bytes counting a cell
+    // for every 9 bytes (what a cell and its null bit take); past it, or once the table would
     // be mostly cells the file's lines leave out (csvMostlyMissing), the read only counts
     // the table's shape, so a small file cannot make a huge table unasked.
     std::uint64_t cellBudget = 0;
@@ -62,6 +63,7 @@ struct CsvTable
     std::uint32_t rows = 0;
     std::size_t width = 0;   // fields of the widest line
     std::uint64_t fields = 0; // fields the file's data lines hold; the other cells are padding
+    std::uint64_t textBytes = 0; // their texts' bytes: what the pool holds, or would
     // The table would pass the cell budget: only rows and width are known, nothing stored.
     bool overBudget = false;
     // Each column's kind once detected (applyCsvKinds); empty: every column is text.

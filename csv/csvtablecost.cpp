@@ -26,7 +26,8 @@ QString memorySizeText(std::uint64_t bytes)
 std::uint64_t csvTableBytes(const CsvTable &csv)
 {
     const std::uint64_t width = std::max<std::uint64_t>({csv.width, csv.columns.size(), csv.names.size()});
-    return std::uint64_t{csv.rows} * width * kCellBytes + width * kColumnBytes + static_cast<std::uint64_t>(csv.pool.size());
+    return std::uint64_t{csv.rows} * width * kCellBytes + width * kColumnBytes +
+           std::max(static_cast<std::uint64_t>(csv.pool.size()), csv.textBytes);
 }
 
 std::uint64_t csvCellBudget(std::uint64_t availableBytes) { return std::max<std::uint64_t>(availableBytes / 4 / kCellBytes, 1); }
