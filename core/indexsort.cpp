@@ -79,6 +79,11 @@ QLocale collationLocale()
     return user.language() == QLocale::C ? QLocale(QLocale::English) : user;
 }
 
+// Hears how far a long step on the calling thread has come (0 to 1), so the progress window
+// stays painted and its Cancel answers; may throw to end the sort. Null on other threads.
+using Tick = std::function<void(double)>;
+constexpr std::size_t kTickItems = std::size_t{1} << 18;
+
 // Below this many items a comparison sort beats the radix passes' fixed cost.
 constexpr std::size_t kRadixMinimum = std::size_t{1} << 14;
 constexpr int kDigitBits = 11; // 2048 buckets: the scatter's write streams stay few
@@ -87,7 +92,7 @@ constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
 
 // Stable LSD radix sort of items[0, n) by key, scratch being as long; passes where every
 // item has the same digit are skipped.
-void radixSort(SortItem *items, SortItem *scratch, std::size_t n)
+void radixSort(SortItem *items, SortItem *scratch, std::size_t n, const Tick *tick)
 {
     const auto digit = [](const SortItem &item, int d) { return static_cast<std::size_t>((item.key >> static_cast<unsigned>(d * kDigitBits)) & (kBuckets - 1)); };
     std::vector<std::size_t> counts(kKeyDigits * kBuckets, 0);
@@ -104,16 +109,20 @@ void radixSort(SortItem *items, SortItem *scratch, std::size_t n)
             count[b] = offset;
             offset += c;
         }
-        for (std::size_t i = 0; i < n; ++i) to[count[digit(from[i], d)]++] = from[i];
+        for (std::size_t part = 0; part < n; part += kTickItems) {
+            const std::size_t partEnd = std::min(n, part + kTickItems);
+            for (std::size_t i = part; i < partEnd; ++i) to[count[digit(from[i], d)]++] = from[i];
+            if (tick) (*tick)((static_cast<double>(d) + static_cast<double>(partEnd) / static_cast<double>(n)) / kKeyDigits);
+        }
         std::swap(from, to);
     }
     if (from != items) std::copy(from, from + n, items);
 }
 
-void sortRange(SortItems &items, SortItems &scratch, std::size_t begin, std::size_t end)
+void sortRange(SortItems &items, SortItems &scratch, std::size_t begin, std::size_t end, const Tick *tick = nullptr)
 {
     if (end - begin >= kRadixMinimum) {
-        radixSort(items.data() + begin, scratch.data() + begin, end - begin);
+        radixSort(items.data() + begin, scratch.data() + begin, end - begin, tick);
         return;
     }
     std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(end),
@@ -125,7 +134,7 @@ void sortRange(SortItems &items, SortItems &scratch, std::size_t begin, std::siz
 // text (or the nulls): its start is marked in textStarts.
 void sortTextChunk(SortItems &items, SortItems &scratch, std::size_t begin, std::size_t end, std::size_t offset,
                    const Field &field, const TextPool &pool, std::vector<std::pair<std::size_t, std::size_t>> &runs,
-                   std::vector<std::uint8_t> &textStarts)
+                   std::vector<std::uint8_t> &textStarts, const Tick *tick = nullptr)
 {
     // In a sorted order the texts lie scattered: they are loaded a few items ahead.
     constexpr std::size_t kAhead = 8;
@@ -133,8 +142,10 @@ void sortTextChunk(SortItems &items, SortItems &scratch, std::size_t begin, std:
         if (i + kAhead < end && !field.isNullAt(items[i + kAhead].slot)) prefetch(field.textViewAt(items[i + kAhead].slot).data());
         const std::uint32_t slot = items[i].slot;
         items[i].key = field.isNullAt(slot) ? 0 : chunkKey(pool.view(TextRef::unpack(field.rawAt(slot))), offset);
+        if (tick && (i - begin) % kTickItems == kTickItems - 1) (*tick)(0.4 * static_cast<double>(i - begin) / static_cast<double>(end - begin));
     }
-    sortRange(items, scratch, begin, end);
+    const Tick sorting = [tick](double done) { (*tick)(0.4 + 0.4 * done); };
+    sortRange(items, scratch, begin, end, tick ? &sorting : nullptr);
     std::size_t runStart = begin;
     for (std::size_t i = begin + 1; i <= end; ++i) {
         if (i == end || items[i].key != items[runStart].key) {
@@ -154,12 +165,33 @@ void sortTextRuns(SortItems &items, SortItems &scratch, std::size_t begin, std::
 }
 
 constexpr long long kStages = 4;
+constexpr long long kSteps = 1000; // of a stage
+
+// The sort's progress in stages, and in steps within a long one.
+class SortReport
+{
+public:
+    explicit SortReport(const SortProgress &progress) : progress_(progress) {}
+    void stage(long long stage) const { tell(static_cast<double>(stage)); }
+    // A tick for the part of the sort from stage from to stage to.
+    Tick within(double from, double to) const
+    {
+        return [this, from, to](double done) { tell(from + (to - from) * done); };
+    }
+
+private:
+    void tell(double stage) const
+    {
+        if (progress_) progress_(static_cast<long long>(stage * static_cast<double>(kSteps)), kStages * kSteps);
+    }
+    const SortProgress &progress_;
+};
 
 // Sorts the items (in their own order) by a key per record, stable: nulls first, or last
 // when descending; records with equal keys keep their own order, as a descending key is the
 // complement of the ascending one.
 template <typename KeyOf>
-void sortByKey(SortItems &items, SortItems &scratch, const Field &field, bool descending, KeyOf keyOf)
+void sortByKey(SortItems &items, SortItems &scratch, const Field &field, bool descending, KeyOf keyOf, const Tick *tick = nullptr)
 {
     std::size_t nulls = 0;
     for (const SortItem &item : items) nulls += field.isNullAt(item.slot) ? 1u : 0u;
@@ -174,19 +206,21 @@ void sortByKey(SortItems &items, SortItems &scratch, const Field &field, bool de
             scratch[nextValue++] = {descending ? ~key : key, item.slot};
         }
     }
+    if (tick) (*tick)(0.2);
     items.swap(scratch);
-    sortRange(items, scratch, valuesBegin, valuesBegin + items.size() - nulls);
+    const Tick sorting = [tick](double done) { (*tick)(0.2 + 0.8 * done); };
+    sortRange(items, scratch, valuesBegin, valuesBegin + items.size() - nulls, tick ? &sorting : nullptr);
 }
 
 // Byte order of the texts (the UTF-8 of code points): equal texts end up side by side, and
 // where each distinct text (and the nulls) starts is marked.
 void sortTextBytes(SortItems &items, SortItems &scratch, const Field &field, const TextPool &pool,
-                   std::vector<std::uint8_t> &textStarts)
+                   std::vector<std::uint8_t> &textStarts, const Tick &tick)
 {
     // The first chunk orders everything; the runs it leaves are independent and are
     // shared out over both cores, the largest first.
     std::vector<std::pair<std::size_t, std::size_t>> runs;
-    sortTextChunk(items, scratch, 0, items.size(), 0, field, pool, runs, textStarts);
+    sortTextChunk(items, scratch, 0, items.size(), 0, field, pool, runs, textStarts, &tick);
     std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.second - a.first > b.second - b.first; });
     parallelFor(runs.size(), [&](std::size_t r) { sortTextRuns(items, scratch, runs[r].first, runs[r].second, kChunk, field, pool, textStarts); });
 }
@@ -198,16 +232,16 @@ void sortTextBytes(SortItems &items, SortItems &scratch, const Field &field, con
 // and a decomposed accent) share a rank, and their records are sorted by rank again from
 // their own order.
 void sortTexts(SortItems &items, SortItems &scratch, const Field &field, const TextPool &pool,
-               const std::vector<std::uint32_t> &ownOrder, bool descending, const std::function<void(long long)> &report)
+               const std::vector<std::uint32_t> &ownOrder, bool descending, const SortReport &report)
 {
     std::vector<std::uint32_t> starts; // where each distinct text begins, in byte order
     {
         std::vector<std::uint8_t> textStarts(items.size());
-        sortTextBytes(items, scratch, field, pool, textStarts);
+        sortTextBytes(items, scratch, field, pool, textStarts, report.within(1, 2));
         for (std::size_t i = 0; i < items.size(); ++i)
             if (textStarts[i] && !field.isNullAt(items[i].slot)) starts.push_back(static_cast<std::uint32_t>(i));
     }
-    report(2);
+    report.stage(2);
     const auto text = [&](std::size_t i) { return pool.view(TextRef::unpack(field.rawAt(items[i].slot))); };
     const std::size_t nulls = starts.empty() ? items.size() : starts.front();
     const auto runEnd = [&](std::size_t d) { return d + 1 < starts.size() ? starts[d + 1] : items.size(); };
@@ -229,7 +263,7 @@ void sortTexts(SortItems &items, SortItems &scratch, const Field &field, const T
         else std::sort(middle, byKey.end(), keyLess);
     });
     std::inplace_merge(byKey.begin(), middle, byKey.end(), keyLess);
-    report(3);
+    report.stage(3);
 
     bool sharedRank = false;
     for (std::size_t j = 1; j < byKey.size() && !sharedRank; ++j) sharedRank = keys[byKey[j]]->compare(*keys[byKey[j - 1]]) == 0;
@@ -264,7 +298,8 @@ void sortTexts(SortItems &items, SortItems &scratch, const Field &field, const T
         for (std::size_t i = starts[d]; i < runEnd(d); ++i) rankOfSlot[items[i].slot] = rankOfText[d];
     // Back to the own order, which the ranks sort stably.
     for (std::size_t i = 0; i < items.size(); ++i) items[i] = {0, ownOrder[i]};
-    sortByKey(items, scratch, field, descending, [&](std::uint32_t slot) { return rankOfSlot[slot]; });
+    const Tick ranking = report.within(3, 4);
+    sortByKey(items, scratch, field, descending, [&](std::uint32_t slot) { return rankOfSlot[slot]; }, &ranking);
 }
 
 } // namespace
@@ -273,19 +308,21 @@ std::vector<std::uint32_t> sortSlots(const Field &field, const TextPool &pool,
                                      const std::vector<std::uint32_t> &ownOrder, bool descending,
                                      const SortProgress &progress)
 {
-    const auto report = [&](long long stage) {
-        if (progress) progress(stage, kStages);
-    };
-    report(0);
+    const SortReport report(progress);
+    report.stage(0);
     SortItems items(ownOrder.size());
     for (std::size_t i = 0; i < ownOrder.size(); ++i) items[i] = {0, ownOrder[i]};
     {
         SortItems scratch(items.size());
-        report(1);
-        if (field.DataType() == FieldType::ftWideString) sortTexts(items, scratch, field, pool, ownOrder, descending, report);
-        else sortByKey(items, scratch, field, descending, [&](std::uint32_t slot) { return scalarKey(field, slot); });
+        report.stage(1);
+        if (field.DataType() == FieldType::ftWideString) {
+            sortTexts(items, scratch, field, pool, ownOrder, descending, report);
+        } else {
+            const Tick sorting = report.within(1, kStages);
+            sortByKey(items, scratch, field, descending, [&](std::uint32_t slot) { return scalarKey(field, slot); }, &sorting);
+        }
     }
-    report(kStages);
+    report.stage(kStages);
     std::vector<std::uint32_t> out(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) out[i] = items[i].slot;
     return out;

@@ -21,8 +21,8 @@ class TextPool;
 
 using SortProgress = std::function<void(long long done, long long total)>;
 
-// Stable order of the given ownOrder by the field's values. progress hears of each stage
-// and may throw to end the sort.
+// Stable order of the given ownOrder by the field's values. progress hears of each stage,
+// and of steps within the long ones, on the calling thread; it may throw to end the sort.
 std::vector<std::uint32_t> sortSlots(const Field &field, const TextPool &pool,
                                      const std::vector<std::uint32_t> &ownOrder, bool descending,
                                      const SortProgress &progress = {});

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <stdexcept>
 
 using namespace zem;
 using namespace zem::test;
@@ -47,6 +48,23 @@ TEST(IndexSort, LargeSortsAreTheStableSortOfTheOwnOrder)
             });
             EXPECT_TRUE(sortSlots(t.Fields(f), t.pool(), own, descending) == expected);
         }
+        // Long sorts tell their progress within stages too, always forward, and a report
+        // that throws (a cancelled progress window) ends the sort.
+        std::vector<long long> told;
+        long long total = 0;
+        sortSlots(t.Fields(f), t.pool(), own, false, [&](long long done, long long all) {
+            told.push_back(done);
+            total = all;
+        });
+        EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](long long done) { return done % (total / 4) != 0; })) << f;
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << f;
+        EXPECT_EQ(told.back(), total) << f;
+        int calls = 0;
+        EXPECT_THROW(sortSlots(t.Fields(f), t.pool(), own, false,
+                               [&](long long, long long) {
+                                   if (++calls == 4) throw std::runtime_error("cancelled");
+                               }),
+                     std::runtime_error);
     }
 }
 

@@ -215,3 +215,17 @@ TEST_F(Filtering, AConditionThatCannotBeReadIsRefusedAndChangesNothing)
     EXPECT_FALSE(table().Filtered());
     EXPECT_EQ(bar().lFilterCount->text(), "5 records");
 }
+
+// A window too narrow for the whole sentence shows the numbers alone, the sentence in the
+// tooltip: a large table's counts are never cut off.
+TEST_F(Filtering, ANarrowPlaceKeepsTheRecordCountsWhole)
+{
+    QLabel &position = *form->lRecordPosition;
+    ASSERT_TRUE(position.isVisible());
+    position.resize(position.fontMetrics().horizontalAdvance(QStringLiteral("1 / 5")) + 10, position.height());
+    EXPECT_EQ(position.text(), "1 / 5");
+    EXPECT_EQ(position.toolTip(), "Record 1 of 5");
+    position.resize(400, position.height());
+    EXPECT_EQ(position.text(), "Record 1 of 5");
+    EXPECT_TRUE(position.toolTip().isEmpty());
+}

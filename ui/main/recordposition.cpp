@@ -33,15 +33,32 @@ void RecordPosition::update()
 {
     const MemTable *t = source_ ? source_->DataSet() : nullptr;
     if (!t || !t->Active()) {
-        clear();
+        show({});
         return;
     }
     const int rows = t->ViewRowCount();
     if (rows == 0 || t->RecNo() < 0) {
-        setText(t->Filtered() ? QStringLiteral("No record passes the filter") : QStringLiteral("No records"));
+        show(t->Filtered() ? QStringLiteral("No record passes the filter") : QStringLiteral("No records"));
         return;
     }
-    setText(QStringLiteral("Record %1 of %2").arg(countText(t->RecNo() + 1), countText(rows)));
+    const QString at = countText(t->RecNo() + 1);
+    const QString of = countText(rows);
+    show(QStringLiteral("Record %1 of %2").arg(at, of), QStringLiteral("%1 / %2").arg(at, of));
+}
+
+void RecordPosition::show(const QString &sentence, const QString &numbers)
+{
+    sentence_ = sentence;
+    numbers_ = numbers;
+    const bool fits = numbers.isEmpty() || !isVisible() || fontMetrics().horizontalAdvance(sentence) <= contentsRect().width();
+    setText(fits ? sentence : numbers);
+    setToolTip(fits ? QString() : sentence);
+}
+
+void RecordPosition::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    show(sentence_, numbers_);
 }
 
 } // namespace zem
