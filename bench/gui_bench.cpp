@@ -242,8 +242,10 @@ int main(int argc, char *argv[])
 
     // Every record copied: the texts for other programs and the cells with their kinds.
     form.dbgZEM->selectAll();
+    const double residentBeforeCopy = residentMegabytes();
     t.restart();
     commands.copy();
-    std::printf("copy all %d records               %9.1f ms\n", table.RecordCount(), ms(t));
+    std::printf("copy all %d records               %9.1f ms, resident %.1f MB -> %.1f MB\n", table.RecordCount(), ms(t),
+                residentBeforeCopy, residentMegabytes());
     return 0;
 }
