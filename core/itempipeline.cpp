@@ -1,9 +1,9 @@
 #include "itempipeline.h"
 
-#include <condition_variable>
-#include <deque>
+#include "handoffqueue.h"
+
 #include <exception>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,76 +41,9 @@ struct ItemBatch
     }
 };
 
-// Batches between the two threads: a few in flight at most, so memory stays bounded, and
-// used ones go back to be filled again.
-class BatchQueue
-{
-public:
-    static constexpr std::size_t kInFlight = 4;
-
-    // The second thread: waits for room; false once the reader has stopped.
-    bool push(std::unique_ptr<ItemBatch> batch)
-    {
-        std::unique_lock lock(mutex_);
-        roomOrStop_.wait(lock, [&] { return stopped_ || full_.size() < kInFlight; });
-        if (stopped_) return false;
-        full_.push_back(std::move(batch));
-        filled_.notify_one();
-        return true;
-    }
-    std::unique_ptr<ItemBatch> takeEmpty()
-    {
-        std::lock_guard lock(mutex_);
-        if (empty_.empty()) return std::make_unique<ItemBatch>();
-        auto batch = std::move(empty_.back());
-        empty_.pop_back();
-        batch->clear();
-        return batch;
-    }
-    void close()
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        filled_.notify_one();
-    }
-    bool stopped() const
-    {
-        std::lock_guard lock(mutex_);
-        return stopped_;
-    }
-
-    // The calling thread: the next batch, or none once the second thread is done.
-    std::unique_ptr<ItemBatch> pop()
-    {
-        std::unique_lock lock(mutex_);
-        filled_.wait(lock, [&] { return closed_ || !full_.empty(); });
-        if (full_.empty()) return {};
-        auto batch = std::move(full_.front());
-        full_.pop_front();
-        roomOrStop_.notify_one();
-        return batch;
-    }
-    void giveBack(std::unique_ptr<ItemBatch> batch)
-    {
-        std::lock_guard lock(mutex_);
-        empty_.push_back(std::move(batch));
-    }
-    void stop()
-    {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-        roomOrStop_.notify_one();
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable filled_;
-    std::condition_variable roomOrStop_;
-    std::deque<std::unique_ptr<ItemBatch>> full_;
-    std::vector<std::unique_ptr<ItemBatch>> empty_;
-    bool closed_ = false;
-    bool stopped_ = false;
-};
+// Batches between the two threads: a few in flight at most.
+using BatchQueue = HandOffQueue<std::unique_ptr<ItemBatch>>;
+constexpr std::size_t kBatchesInFlight = 4;
 
 // Thrown on the second thread when the reader stopped: it only ends the tokenizing.
 struct ReadStopped
@@ -121,7 +54,7 @@ struct ReadStopped
 class BatchingSink final : public ItemSink
 {
 public:
-    explicit BatchingSink(BatchQueue &queue) : queue_(queue), batch_(queue.takeEmpty()) {}
+    explicit BatchingSink(BatchQueue &queue) : queue_(queue), batch_(takeEmpty()) {}
 
     void item(std::string_view text, FieldType kind) override
     {
@@ -144,10 +77,18 @@ public:
         batch_->done = done;
         batch_->total = total;
         if (!queue_.push(std::move(batch_))) throw ReadStopped{};
-        batch_ = queue_.takeEmpty();
+        batch_ = takeEmpty();
     }
 
 private:
+    std::unique_ptr<ItemBatch> takeEmpty()
+    {
+        std::unique_ptr<ItemBatch> batch = queue_.spare();
+        if (!batch) return std::make_unique<ItemBatch>();
+        batch->clear();
+        return batch;
+    }
+
     static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
     static constexpr std::size_t kBatchItems = std::size_t{1} << 17;
     BatchQueue &queue_;
@@ -173,9 +114,8 @@ TokenizedSource tokenizeSource(ByteSource &source, const QString &shownName, Tex
     if (source.size() <= 2 * static_cast<std::uint64_t>(blockSize))
         return tokenize(source, shownName, encoding, end, blockSize, sink, progress);
 
-    BatchQueue queue;
+    BatchQueue queue(kBatchesInFlight);
     TokenizedSource result;
-    std::exception_ptr failure;
     TextEncoding found = encoding;
     std::thread reader([&] {
         try {
@@ -184,14 +124,16 @@ TokenizedSource tokenizeSource(ByteSource &source, const QString &shownName, Tex
                 source, shownName, found, end, blockSize, batches, [&](qint64 done, qint64 total) { batches.send(done, total); },
                 [&](std::string_view text, std::uint64_t offset, bool last) { batches.check(text, offset, last); });
             batches.send();
+            queue.finish();
         } catch (const ReadStopped &) {
+            queue.finish();
         } catch (...) {
-            failure = std::current_exception();
+            queue.finish(std::current_exception());
         }
-        queue.close();
     });
     try {
-        while (auto batch = queue.pop()) {
+        while (auto next = queue.pop()) {
+            std::unique_ptr<ItemBatch> &batch = *next;
             const char *text = batch->bytes.data();
             for (const ItemBatch::Entry &entry : batch->entries) {
                 sink.item(std::string_view(text, entry.length), entry.kind);
@@ -207,7 +149,7 @@ TokenizedSource tokenizeSource(ByteSource &source, const QString &shownName, Tex
         throw;
     }
     reader.join();
-    if (failure) std::rethrow_exception(failure);
+    if (const std::exception_ptr failure = queue.error()) std::rethrow_exception(failure);
     encoding = found;
     return result;
 }

@@ -7,9 +7,8 @@
 
 #include <QIODevice>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include "handoffqueue.h"
+
 #include <thread>
 
 namespace zem {
@@ -46,87 +45,15 @@ void readBlocks(QIODevice &device, const QString &shown, std::size_t blockSize, 
     }
 }
 
-// Parsed blocks from the reading thread to the building one; spent ones go back to be
-// filled again, so the blocks cost a few allocations in all.
-class BlockQueue
+// A parsed block from the reading thread to the building one; its records go back to be
+// filled again.
+struct ParsedBlock
 {
-public:
-    struct Block
-    {
-        CsvParser::Records records;
-        bool atEnd = false;
-        std::uint64_t bytesIn = 0;
-    };
-
-    // Producer side: false once the consumer stopped.
-    bool push(Block block)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return full_.size() < kQueued || stopped_; });
-        if (stopped_) return false;
-        full_.push_back(std::move(block));
-        changed_.notify_all();
-        return true;
-    }
-    CsvParser::Records spare()
-    {
-        std::lock_guard lock(mutex_);
-        if (spare_.empty()) return {};
-        CsvParser::Records records = std::move(spare_.back());
-        spare_.pop_back();
-        return records;
-    }
-    void fail(std::exception_ptr error)
-    {
-        std::lock_guard lock(mutex_);
-        error_ = error;
-        done_ = true;
-        changed_.notify_all();
-    }
-    void finish()
-    {
-        std::lock_guard lock(mutex_);
-        done_ = true;
-        changed_.notify_all();
-    }
-
-    // Consumer side: false when the producer ended without more (see error()).
-    bool pop(Block &block)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !full_.empty() || done_; });
-        if (full_.empty()) return false;
-        block = std::move(full_.front());
-        full_.pop_front();
-        changed_.notify_all();
-        return true;
-    }
-    void giveBack(CsvParser::Records records)
-    {
-        std::lock_guard lock(mutex_);
-        spare_.push_back(std::move(records));
-    }
-    void stop()
-    {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
-        changed_.notify_all();
-    }
-    std::exception_ptr error()
-    {
-        std::lock_guard lock(mutex_);
-        return error_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Block> full_;
-    std::vector<CsvParser::Records> spare_;
-    std::exception_ptr error_;
-    bool done_ = false;
-    bool stopped_ = false;
+    CsvParser::Records records;
+    bool atEnd = false;
+    std::uint64_t bytesIn = 0;
 };
+using BlockQueue = HandOffQueue<ParsedBlock, CsvParser::Records>;
 
 // One read with a given forced encoding. False when progress asked to stop; restart set
 // when the bytes must be read again as Windows-1252.
@@ -153,11 +80,11 @@ bool readOnce(QIODevice &device, const QString &shown, const CsvReadSettings &se
         return !stopped;
     }
     // The second thread reads, decodes and parses; this one puts the records in the table.
-    BlockQueue queue;
+    BlockQueue queue(kQueued);
     std::thread reader([&] {
         try {
             readBlocks(device, shown, options.blockSize, [&](std::string_view bytes, bool atEnd) {
-                BlockQueue::Block block{queue.spare(), atEnd, 0};
+                ParsedBlock block{queue.spare(), atEnd, 0};
                 block.records.text.clear();
                 decoder.decode(bytes, atEnd, &block.records.text);
                 if (decoder.restartNeeded()) return false;
@@ -168,16 +95,16 @@ bool readOnce(QIODevice &device, const QString &shown, const CsvReadSettings &se
             });
             queue.finish();
         } catch (...) {
-            queue.fail(std::current_exception());
+            queue.finish(std::current_exception());
         }
     });
     const auto join = [&] {
         queue.stop();
         reader.join();
     };
-    BlockQueue::Block block;
     try {
-        while (queue.pop(block)) {
+        while (auto next = queue.pop()) {
+            ParsedBlock &block = *next;
             parser.add(block.records);
             queue.giveBack(std::move(block.records));
             if (block.atEnd) break;
