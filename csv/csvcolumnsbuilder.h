@@ -38,7 +38,7 @@ public:
         ColumnData &column = out_.columns[column_ - 1];
         const std::size_t missing = out_.rows - column.cells.size();
         // The texts count against the budget too, a cell's worth for every cell's bytes.
-        if (cellBudget_ && (cells_ + missing + 1 + out_.textBytes / kCellBytes > cellBudget_ ||
+        if (cellBudget_ && (cells_ + missing + 1 + out_.textBytes / kCsvCellBytes > cellBudget_ ||
                             csvMostlyMissing(cells_ + missing + 1, out_.fields))) {
             startCounting();
             return;
@@ -64,7 +64,7 @@ public:
     {
         // Names beyond the widest data line are columns too: empty in every row.
         const std::uint64_t cells = std::uint64_t{out_.rows} * std::max<std::uint64_t>(out_.width, out_.names.size());
-        if (!counting_ && cellBudget_ && (cells + out_.textBytes / kCellBytes > cellBudget_ || csvMostlyMissing(cells, out_.fields)))
+        if (!counting_ && cellBudget_ && (cells + out_.textBytes / kCsvCellBytes > cellBudget_ || csvMostlyMissing(cells, out_.fields)))
             startCounting();
         out_.overBudget = counting_;
         if (counting_) return;
@@ -95,8 +95,6 @@ private:
         out_.sizes = {};
         pool_.bytes() = QByteArray();
     }
-
-    static constexpr std::uint64_t kCellBytes = sizeof(std::uint64_t) + 1; // a cell and its null bit, rounded up
 
     CsvTable &out_;
     std::uint64_t expectedRows_;

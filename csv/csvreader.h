@@ -31,6 +31,10 @@ CsvText decodeCsv(QByteArray bytes, std::optional<CsvEncoding> forced = std::nul
 // Whether the file holds no text at all: no bytes, or a byte-order mark alone.
 bool csvIsEmpty(const QByteArray &bytes);
 
+// What one stored cell costs, its null bit rounded up: the unit of the cell budget, in which
+// the texts' bytes count too.
+inline constexpr std::uint64_t kCsvCellBytes = sizeof(std::uint64_t) + 1;
+
 struct CsvReadSettings
 {
     bool fixedWidth = false;
@@ -39,7 +43,7 @@ struct CsvReadSettings
     std::vector<int> splits;      // fixed width: cut positions, in characters from the line start
     bool firstRowHeaders = true;
     // At most this many cells are stored (0: no limit), the texts' bytes counting a cell
-    // for every 9 bytes (what a cell and its null bit take); past it, or once the table would
+    // for every kCsvCellBytes; past it, or once the table would
     // be mostly cells the file's lines leave out (csvMostlyMissing), the read only counts
     // the table's shape, so a small file cannot make a huge table unasked.
     std::uint64_t cellBudget = 0;

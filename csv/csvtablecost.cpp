@@ -8,7 +8,7 @@ namespace zem {
 
 namespace {
 
-constexpr std::uint64_t kCellBytes = sizeof(std::uint64_t) + sizeof(std::uint8_t);
+constexpr std::uint64_t kCellBytes = kCsvCellBytes;
 // A column's field, definition, name and the name checks, measured on a table of a
 // million columns.
 constexpr std::uint64_t kColumnBytes = 600;

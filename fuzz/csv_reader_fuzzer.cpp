@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         zem::readCsv(text.utf8, budgeted, counted);
         check(counted.rows == first.rows && counted.width == first.width, "the budget keeps the shape");
         const std::uint64_t width = std::max<std::uint64_t>(first.width, first.names.size()); // names are columns too
-        check(counted.overBudget == (std::uint64_t{first.rows} * width > 64), "over budget exactly past it");
+        check(counted.overBudget == (std::uint64_t{first.rows} * width + first.textBytes / zem::kCsvCellBytes > 64),
+              "over budget exactly past it");
         check(counted.overBudget ? counted.columns.empty() : cells(counted) == cells(first), "within budget the same cells");
     }
     if (settings.fixedWidth || settings.automatic || first.rows == 0) return 0;
