@@ -66,7 +66,6 @@ void CheckedSaveFile::write(std::string_view bytes)
         errno = 0;
         if (device_->write(bytes.data() + done, static_cast<qint64>(n)) != static_cast<qint64>(n))
             fail(systemReason(*device_, errno));
-        hash_.add(bytes.data() + done, n);
         done += n;
         written_ += n;
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "hash64.h"
-
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -32,8 +30,6 @@ public:
 
     void write(std::string_view bytes);
     void commit();
-    // The hash of every byte written, as identifyFile gives it for the file written.
-    std::uint64_t hash() const { return hash_.value(); }
 
 private:
     [[noreturn]] void fail(const QString &reason);
@@ -46,7 +42,6 @@ private:
     bool committed_ = false;
     std::uint64_t written_ = 0;
     std::uint64_t writtenBack_ = 0; // bytes the disk was told to start writing
-    Hash64Stream hash_;
 };
 
 } // namespace zem

@@ -9,6 +9,12 @@
 
 namespace zem {
 
+void openInputFile(QFile &file, const QString &shownName)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(shownName, file.errorString()));
+}
+
 QByteArray readWholeDevice(QIODevice &device, const QString &shownName, qint64 limit)
 {
     const auto tooLarge = [&] {

@@ -8,12 +8,16 @@
 
 #include <functional>
 
+class QFile;
 class QIODevice;
 
 // Taking a file's bytes into memory, once: for table files (with the UTF-8 check) and CSV.
 namespace zem {
 
 using ReadProgress = std::function<void(qint64 done, qint64 total)>;
+
+// Opens a file to read; throws ZemError naming it (shownName) and the system's reason.
+void openInputFile(QFile &file, const QString &shownName);
 
 // All of a device's bytes; throws ZemError naming the file once they reach limit bytes,
 // also for a pipe or a device without end.

@@ -20,8 +20,7 @@ void MemorySource::read(std::uint64_t offset, char *to, std::size_t n)
 
 FileSource::FileSource(const QString &fileName) : file_(fileName), shown_(QDir::toNativeSeparators(fileName))
 {
-    if (!file_.open(QIODevice::ReadOnly))
-        throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(shown_, file_.errorString()));
+    openInputFile(file_, shown_);
     if (!file_.isSequential()) size_ = static_cast<std::uint64_t>(file_.size());
 }
 

@@ -1,5 +1,7 @@
 #include "tablefilewriter.h"
 
+#include "hash64.h"
+
 #include "blockwriter.h"
 #include "bytescan.h"
 #include "codepage.h"
@@ -141,10 +143,18 @@ FileIdentity TableFileWriter(const QString &fileName, TextEncoding encoding, QCh
     // The new text streams into a temporary file; the old file is replaced only when it
     // is complete, and stays as it was on any error.
     CheckedSaveFile file(fileName);
-    writeTableFileText(table, encoding, quote, [&file](std::string_view piece) { file.write(piece); }, progress);
+    // The bytes are hashed on their way: the file's identity then needs no second read.
+    Hash64Stream hash;
+    writeTableFileText(
+        table, encoding, quote,
+        [&](std::string_view piece) {
+            file.write(piece);
+            hash.add(piece.data(), piece.size());
+        },
+        progress);
     file.commit();
     FileIdentity written = statFile(fileName);
-    written.hash = file.hash();
+    written.hash = hash.value();
     return written;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "fileidentity.h"
-
 #include "fieldtype.h"
+#include "fileidentity.h"
 
 #include <QChar>
 #include <QString>

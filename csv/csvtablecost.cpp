@@ -8,7 +8,6 @@ namespace zem {
 
 namespace {
 
-constexpr std::uint64_t kCellBytes = kCsvCellBytes;
 // A column's field, definition, name and the name checks, measured on a table of a
 // million columns.
 constexpr std::uint64_t kColumnBytes = 600;
@@ -26,11 +25,11 @@ QString memorySizeText(std::uint64_t bytes)
 std::uint64_t csvTableBytes(const CsvTable &csv)
 {
     const std::uint64_t width = std::max<std::uint64_t>({csv.width, csv.columns.size(), csv.names.size()});
-    return std::uint64_t{csv.rows} * width * kCellBytes + width * kColumnBytes +
+    return std::uint64_t{csv.rows} * width * kCsvCellBytes + width * kColumnBytes +
            std::max(static_cast<std::uint64_t>(csv.pool.size()), csv.textBytes);
 }
 
-std::uint64_t csvCellBudget(std::uint64_t availableBytes) { return std::max<std::uint64_t>(availableBytes / 4 / kCellBytes, 1); }
+std::uint64_t csvCellBudget(std::uint64_t availableBytes) { return std::max<std::uint64_t>(availableBytes / 4 / kCsvCellBytes, 1); }
 
 bool csvTableNeedsConsent(const CsvTable &csv, std::uint64_t availableBytes)
 {

@@ -5,6 +5,7 @@
 #include "csvkinds.h"
 #include "csvreader.h"
 #include "csvtablecost.h"
+#include "tablefileinput.h"
 #include "csvwriter.h"
 #include "platform.h"
 #include "recordfilter.h"
@@ -293,8 +294,7 @@ int runImport(const Options &options)
 {
     const QString &in = options.files[0];
     QFile file(in);
-    if (!file.open(QIODevice::ReadOnly))
-        throw zem::ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(QDir::toNativeSeparators(in), file.errorString()));
+    zem::openInputFile(file, QDir::toNativeSeparators(in));
     if (zem::csvIsEmpty(file.peek(4))) {
         printErr(QStringLiteral("zemtool: %1: File is empty\n").arg(in));
         return kRejected;

@@ -106,9 +106,8 @@ private:
     // where it was when the writing is cancelled.
     void writeWhole(const std::function<void()> &write);
     void adopt(MemTable *table, const QString &fileName);
-    // The file now holds the records as they are: its identity, a watch on it, and a
-    // journal that begins with the next change.
-    // known: the file's identity when the read or the write took it on the way.
+    // The file now holds the records as they are: its identity (known, when the read or the
+    // write took it on the way), a watch on it, and a journal that begins with the next change.
     void basedOnFile(const QString &fileName, const FileIdentity &known = {});
     void watch();
     void fileNotice();

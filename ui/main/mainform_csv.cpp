@@ -8,6 +8,7 @@
 #include "csvreader.h"
 #include "csvtablecost.h"
 #include "inputfile.h"
+#include "tablefileinput.h"
 #include "platform.h"
 #include "zemerror.h"
 #include "csvwriter.h"
@@ -64,7 +65,7 @@ void TMainForm::ImportCsvFile(const QString &fileName)
     refuseNonFileInput(fileName);
     const QString shown = QDir::toNativeSeparators(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) throw ZemError(QStringLiteral("Cannot open the file \"%1\": %2").arg(shown, file.errorString()));
+    openInputFile(file, shown);
     if (csvIsEmpty(file.peek(4))) throw ZemError(QStringLiteral("File is empty"));
     // The encoding and its problems need every byte: a pass that keeps none of them.
     std::optional<CsvFileScan> scan;
