@@ -225,6 +225,9 @@ TEST_F(Filtering, ANarrowPlaceKeepsTheRecordCountsWhole)
     position.resize(position.fontMetrics().horizontalAdvance(QStringLiteral("1 / 5")) + 10, position.height());
     EXPECT_EQ(position.text(), "1 / 5");
     EXPECT_EQ(position.toolTip(), "Record 1 of 5");
+    position.resize(position.fontMetrics().horizontalAdvance(QStringLiteral("1")) + 4, position.height());
+    EXPECT_EQ(position.text(), "1") << "narrower still: the record's number alone";
+    EXPECT_EQ(position.toolTip(), "Record 1 of 5");
     position.resize(400, position.height());
     EXPECT_EQ(position.text(), "Record 1 of 5");
     EXPECT_TRUE(position.toolTip().isEmpty());

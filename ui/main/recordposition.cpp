@@ -33,32 +33,34 @@ void RecordPosition::update()
 {
     const MemTable *t = source_ ? source_->DataSet() : nullptr;
     if (!t || !t->Active()) {
-        show({});
+        show({QString()});
         return;
     }
     const int rows = t->ViewRowCount();
     if (rows == 0 || t->RecNo() < 0) {
-        show(t->Filtered() ? QStringLiteral("No record passes the filter") : QStringLiteral("No records"));
+        show({t->Filtered() ? QStringLiteral("No record passes the filter") : QStringLiteral("No records")});
         return;
     }
     const QString at = countText(t->RecNo() + 1);
     const QString of = countText(rows);
-    show(QStringLiteral("Record %1 of %2").arg(at, of), QStringLiteral("%1 / %2").arg(at, of));
+    show({QStringLiteral("Record %1 of %2").arg(at, of), QStringLiteral("%1 / %2").arg(at, of), at});
 }
 
-void RecordPosition::show(const QString &sentence, const QString &numbers)
+void RecordPosition::show(const QStringList &forms)
 {
-    sentence_ = sentence;
-    numbers_ = numbers;
-    const bool fits = numbers.isEmpty() || !isVisible() || fontMetrics().horizontalAdvance(sentence) <= contentsRect().width();
-    setText(fits ? sentence : numbers);
-    setToolTip(fits ? QString() : sentence);
+    forms_ = forms;
+    qsizetype chosen = 0;
+    // Before the window lays it out, the label has no width of its own to judge by.
+    if (isVisible())
+        while (chosen + 1 < forms.size() && fontMetrics().horizontalAdvance(forms[chosen]) > contentsRect().width()) ++chosen;
+    setText(forms[chosen]);
+    setToolTip(chosen > 0 ? forms.front() : QString());
 }
 
 void RecordPosition::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    show(sentence_, numbers_);
+    if (!forms_.isEmpty()) show(forms_);
 }
 
 } // namespace zem

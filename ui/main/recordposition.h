@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QStringList>
 
 namespace zem {
 
@@ -23,13 +24,13 @@ protected:
 
 private:
     void update();
-    // The whole sentence where it fits, else the numbers alone ("19,999,803 / 100,000,000"):
-    // a large table's counts must not be cut off by a narrow window.
-    void show(const QString &sentence, const QString &numbers = {});
+    // The first of the forms, longest first, that fits ("Record 19,999,803 of 100,000,000",
+    // "19,999,803 / 100,000,000", "19,999,803"), the whole sentence in the tooltip when it
+    // does not: a narrow window or a large scale never cuts a count off.
+    void show(const QStringList &forms);
 
     DataSource *source_ = nullptr;
-    QString sentence_;
-    QString numbers_;
+    QStringList forms_;
 };
 
 } // namespace zem
