@@ -11,8 +11,46 @@ namespace zem {
 
 namespace {
 
-// Writes the number form into buf (at least 32 bytes); returns the length.
-std::size_t writeNumber(char *buf, double value)
+// Most numbers in tables are decimals of a few places: a whole m below 10^15 over 10^k.
+// Dividing the exact m by the exact 10^k rounds correctly, so when it gives the value, m's
+// digits read back as it; taken at the smallest such k they are also the shortest (fewer
+// digits would have matched at a smaller k). Writes them in fixed notation and returns the
+// length, or 0 when the value is no such decimal in the fixed range.
+std::size_t writeShortDecimal(char *buf, double value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    const double a = std::abs(value);
+    if (!(a >= 1e-4 && a < 1e15)) return 0;
+    for (int k = 1; k < static_cast<int>(std::size(kPowersOfTen)); ++k) {
+        const double scaled = a * kPowersOfTen[k];
+        if (scaled >= 1e15) return 0;
+        const auto whole = static_cast<unsigned long long>(scaled + 0.5);
+        if (static_cast<double>(whole) / kPowersOfTen[k] != a) continue;
+        char digits[20];
+        const auto places = static_cast<std::size_t>(k);
+        const auto length = static_cast<std::size_t>(
+            std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+        char *out = buf;
+        if (value < 0) *out++ = '-';
+        if (length <= places) {
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, places - length, '0');
+            out = std::copy_n(digits, length, out);
+        } else {
+            out = std::copy_n(digits, length - places, out);
+            *out++ = '.';
+            out = std::copy_n(digits + length - places, places, out);
+        }
+        return static_cast<std::size_t>(out - buf);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::size_t writeNumberText(char *buf, double value)
 {
     if (value == 0.0 || !std::isfinite(value)) {
         if (std::isnan(value)) { std::memcpy(buf, "NAN", 3); return 3; }
@@ -25,7 +63,8 @@ std::size_t writeNumber(char *buf, double value)
     }
     // Whole numbers below 10^15 are their own digits.
     if (std::abs(value) < 1e15 && value == std::trunc(value))
-        return static_cast<std::size_t>(std::to_chars(buf, buf + 40, static_cast<long long>(value)).ptr - buf);
+        return static_cast<std::size_t>(std::to_chars(buf, buf + kMaxNumberTextBytes, static_cast<long long>(value)).ptr - buf);
+    if (const std::size_t length = writeShortDecimal(buf, value)) return length;
     // The shortest digits that read back as the value; when there are at most 15 of them
     // they equal the value rounded to 15 significant digits, else round explicitly.
     std::array<char, 40> sci{};
@@ -69,17 +108,15 @@ std::size_t writeNumber(char *buf, double value)
             for (int i = 1; i < nd; ++i) *out++ = digits[i];
         }
         *out++ = 'E';
-        out = std::to_chars(out, buf + 40, exp10).ptr;
+        out = std::to_chars(out, buf + kMaxNumberTextBytes, exp10).ptr;
     }
     return static_cast<std::size_t>(out - buf);
 }
 
-} // namespace
-
 void appendNumber(std::string &out, double value)
 {
-    char buf[48];
-    out.append(buf, writeNumber(buf, value));
+    char buf[kMaxNumberTextBytes];
+    out.append(buf, writeNumberText(buf, value));
 }
 
 std::string formatNumber(double value)
@@ -91,8 +128,8 @@ std::string formatNumber(double value)
 
 QString formatNumberText(double value)
 {
-    char buf[48];
-    return QString::fromLatin1(buf, static_cast<qsizetype>(writeNumber(buf, value)));
+    char buf[kMaxNumberTextBytes];
+    return QString::fromLatin1(buf, static_cast<qsizetype>(writeNumberText(buf, value)));
 }
 
 std::optional<double> parseDecimal(std::string_view text)

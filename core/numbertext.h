@@ -14,6 +14,11 @@ namespace zem {
 std::string formatNumber(double value);
 QString formatNumberText(double value);
 
+// The longest number text, and a buffer size that always holds it.
+inline constexpr std::size_t kMaxNumberTextBytes = 40;
+// Writes the number text into buf (kMaxNumberTextBytes long); returns its length.
+std::size_t writeNumberText(char *buf, double value);
+
 // Appends the number text to out without allocating a temporary.
 void appendNumber(std::string &out, double value);
 

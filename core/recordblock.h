@@ -49,6 +49,10 @@ public:
         return {c.texts.data() + ref.offset, ref.length};
     }
 
+    // Every gathered text of a text column, one after the other: one scan of it tells
+    // whether any of them holds a given byte.
+    std::string_view texts(int column) const { return col(column).texts; }
+
 private:
     struct Column
     {

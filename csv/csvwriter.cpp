@@ -3,14 +3,11 @@
 #include "blockwriter.h"
 #include "bytescan.h"
 #include "codepage.h"
+#include "csvlines.h"
 #include "memtable.h"
-#include "numbertext.h"
-#include "recordblock.h"
 #include "savefile.h"
 #include "zemerror.h"
 
-#include <array>
-#include <charconv>
 
 namespace zem {
 
@@ -146,35 +143,7 @@ void writeCsvText(const MemTable &table, const CsvWriteSettings &settings, const
     writeRecordBlocks(
         table,
         [&](const RecordBlock &block, std::string &out) {
-            std::string number;
-            std::array<char, 16> digits{};
-            for (int r = 0; r < block.size(); ++r) {
-                for (int f = 0; f < fieldCount; ++f) {
-                    if (f > 0) out.append(delimiter);
-                    if (block.isNull(f, r)) {
-                        appendCsvField(out, {}, delimiter, settings);
-                        continue;
-                    }
-                    std::string_view text;
-                    switch (block.type(f)) {
-                    case FieldType::ftFloat:
-                        number.clear();
-                        appendNumber(number, block.number(f, r));
-                        text = number;
-                        break;
-                    case FieldType::ftInteger: {
-                        const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), block.integer(f, r));
-                        text = std::string_view(digits.data(), static_cast<std::size_t>(res.ptr - digits.data()));
-                        break;
-                    }
-                    // The table's own truth text, not the grid's.
-                    case FieldType::ftBoolean: text = block.truth(f, r) ? "Wahr" : "Falsch"; break;
-                    default: text = block.text(f, r); break;
-                    }
-                    appendCsvField(out, text, delimiter, settings);
-                }
-                out.append(kLineEnd);
-            }
+            appendCsvLines(block, delimiter, settings, out);
             toFile(out);
         },
         sink, progress, which);

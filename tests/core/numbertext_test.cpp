@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 using zem::formatNumber;
 using zem::parseDecimal;
@@ -54,5 +59,54 @@ TEST(NumberText, EveryFormattedNumberReadsBackToTheSameText)
         const auto back = parseDecimal(std::string_view(formatNumber(v)));
         ASSERT_TRUE(back);
         EXPECT_EQ(formatNumber(*back), formatNumber(v));
+    }
+}
+
+namespace {
+
+// The number text built from its definition: the shortest digits that read back as the
+// value when there are at most 15, else the value rounded to 15 significant digits.
+std::string numberTextByDefinition(double value)
+{
+    char buf[64];
+    int precision = 1;
+    for (; precision <= 15; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+        if (std::strtod(buf, nullptr) == value) break;
+    }
+    std::snprintf(buf, sizeof buf, "%.*e", std::min(precision, 15) - 1, value);
+    std::string text(buf);
+    const std::size_t e = text.find('e');
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    std::string digits;
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] >= '0' && text[i] <= '9') digits.push_back(text[i]);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    std::string out = value < 0 ? "-" : "";
+    if (exponent >= 0) {
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        out += digits.substr(0, whole) + std::string(whole > digits.size() ? whole - digits.size() : 0, '0');
+        if (digits.size() > whole) out += "." + digits.substr(whole);
+    } else {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(NumberText, FixedNotationMatchesItsDefinitionForDecimalsAndTheirNeighbours)
+{
+    std::mt19937_64 random(7);
+    const double powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    for (int i = 0; i < 300000; ++i) {
+        const int places = static_cast<int>(random() % 18);
+        const auto digits = static_cast<double>(random() % 1000000000000000ull) / static_cast<double>(1ull << (random() % 50));
+        double value = std::round(digits) / powers[places];
+        if (i % 3 == 1) value = std::nextafter(value, 1e300);
+        if (i % 3 == 2) value = std::bit_cast<double>(random()) ;
+        if (i % 2) value = -value;
+        if (!(std::abs(value) >= 1e-4 && std::abs(value) < 1e15)) continue;
+        ASSERT_EQ(formatNumber(value), numberTextByDefinition(value)) << std::hexfloat << value;
     }
 }

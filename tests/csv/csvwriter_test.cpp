@@ -182,3 +182,26 @@ TEST(CsvWriter, BlocksOnBothCoresWriteTheBytesOfARecordAtATime)
         }
     });
 }
+
+TEST(CsvWriter, FieldsCopiedAsTheyAreKeepTheFieldRules)
+{
+    // Texts with nothing that needs care but blanks at their ends, and delimiters that
+    // occur in number and truth texts: every field must still follow the field rules.
+    MemTable table;
+    createTable(table, {{"T", FieldType::ftWideString, 20}, {"N", FieldType::ftFloat}, {"I", FieldType::ftInteger}, {"B", FieldType::ftBoolean}});
+    const std::optional<QString> texts[] = {QStringLiteral(" lead"), QStringLiteral("plain"), QStringLiteral("trail\t"), QString(), std::nullopt};
+    const std::optional<QString> numbers[] = {QStringLiteral("-12.5"), QStringLiteral("1E-7"), QStringLiteral("0.1"), std::nullopt};
+    const std::optional<QString> truths[] = {QStringLiteral("Wahr"), QStringLiteral("Falsch"), std::nullopt};
+    for (int r = 0; r < 5000; ++r)
+        appendRecord(table, {texts[r % 5], numbers[r % 4], QString::number(r % 7 - 3), truths[r % 3]});
+    for (const QChar delimiter : {u';', u'.', u'-', u'a', u'E', u'1', u'F'}) {
+        for (const bool quoteEmpty : {false, true}) {
+            CsvWriteSettings settings;
+            settings.delimiter = delimiter;
+            settings.quoteEmptyCells = quoteEmpty;
+            const std::string blocks = csv(table, settings);
+            const std::string reference = recordAtATime(table, settings);
+            ASSERT_TRUE(blocks == reference) << QString(delimiter).toStdString() << " " << firstDifference(blocks, reference);
+        }
+    }
+}

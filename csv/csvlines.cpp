@@ -1,0 +1,122 @@
+#include "csvlines.h"
+
+#include "bytescan.h"
+#include "csvwriter.h"
+#include "numbertext.h"
+#include "recordblock.h"
+
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace zem {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+// Room for a field of a number or truth column: its longest text enclosed.
+std::size_t wordFieldRoom(FieldType type)
+{
+    switch (type) {
+    case FieldType::ftInteger: return 11 + 2;
+    case FieldType::ftBoolean: return 6 + 2;
+    default: return kMaxNumberTextBytes + 2;
+    }
+}
+
+// Copies a field's few bytes without a call: two overlapping fixed-size moves.
+inline char *copyBytes(char *to, std::string_view bytes)
+{
+    const char *from = bytes.data();
+    const std::size_t n = bytes.size();
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+    return to + n;
+}
+
+bool blankAtEdge(std::string_view text)
+{
+    return text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t';
+}
+
+} // namespace
+
+void appendCsvLines(const RecordBlock &block, std::string_view delimiter, const CsvWriteSettings &settings, std::string &out)
+{
+    // Most fields are copied as they are. Whether a column's fields may be depends on bytes
+    // that are rare in texts and never in number and truth texts, unless the delimiter is one
+    // of their letters: one scan over the block's texts settles it for the whole column.
+    const auto columns = static_cast<std::size_t>(block.columnCount());
+    const auto rows = static_cast<std::size_t>(block.size());
+    const char delimiterByte = delimiter.empty() ? '"' : delimiter.front();
+    const bool wordsNeedCare =
+        settings.alwaysQuotes || (delimiter.size() == 1 && std::string_view("0123456789.-EINAFWahrlsc").find(delimiterByte) != std::string_view::npos);
+    std::vector<bool> careful(columns);
+    std::size_t bound = rows * (kLineEnd.size() + delimiter.size() * columns);
+    for (std::size_t c = 0; c < columns; ++c) {
+        const int column = static_cast<int>(c);
+        if (block.type(column) == FieldType::ftWideString) {
+            const std::string_view texts = block.texts(column);
+            careful[c] = settings.alwaysQuotes || bytescan::findAny(texts.data(), 0, texts.size(), '"', '\r', '\n', delimiterByte) != texts.size();
+            // Doubled quotation marks where there may be any, and the enclosing pair.
+            bound += (careful[c] ? 2 : 1) * texts.size() + 2 * rows;
+        } else {
+            careful[c] = wordsNeedCare;
+            bound += wordFieldRoom(block.type(column)) * rows;
+        }
+    }
+
+    const std::size_t start = out.size();
+    out.resize(start + bound);
+    char *p = out.data() + start;
+    const auto put = [&p](std::string_view bytes) { p = copyBytes(p, bytes); };
+    std::string scratch;
+    const auto putCarefully = [&](std::string_view text) {
+        scratch.clear();
+        appendCsvField(scratch, text, delimiter, settings);
+        put(scratch);
+    };
+    const std::string_view emptyField = settings.alwaysQuotes || settings.quoteEmptyCells ? "\"\"" : "";
+    char word[kMaxNumberTextBytes];
+    for (int r = 0; r < block.size(); ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const int column = static_cast<int>(c);
+            if (c > 0) put(delimiter);
+            if (block.isNull(column, r)) {
+                put(emptyField);
+                continue;
+            }
+            std::string_view text;
+            bool blank = false;
+            switch (block.type(column)) {
+            case FieldType::ftFloat: text = {word, writeNumberText(word, block.number(column, r))}; break;
+            case FieldType::ftInteger:
+                text = {word, static_cast<std::size_t>(std::to_chars(word, word + sizeof word, block.integer(column, r)).ptr - word)};
+                break;
+            // The table's own truth text, not the grid's.
+            case FieldType::ftBoolean: text = block.truth(column, r) ? "Wahr" : "Falsch"; break;
+            default:
+                text = block.text(column, r);
+                blank = !text.empty() && blankAtEdge(text);
+                break;
+            }
+            if (text.empty()) put(emptyField);
+            else if (blank || (careful[c] && (settings.alwaysQuotes || bytescan::findAny(text.data(), 0, text.size(), '"', '\r', '\n', delimiterByte) != text.size())))
+                putCarefully(text);
+            else put(text);
+        }
+        put(kLineEnd);
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+} // namespace zem
