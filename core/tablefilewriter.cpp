@@ -7,11 +7,12 @@
 #include "codepage.h"
 #include "memtable.h"
 #include "numbertext.h"
+#include "rawlines.h"
 #include "recordblock.h"
 #include "savefile.h"
 
-#include <array>
 #include <charconv>
+#include <vector>
 
 namespace zem {
 
@@ -34,6 +35,74 @@ void appendQuoted(std::string &out, std::string_view text, std::string_view quot
     out.append(quote);
     appendEscaped(out, text, quote);
     out.append(quote);
+}
+
+// Room for an item of a number or truth column with its comma, "null," included.
+std::size_t wordItemRoom(FieldType type)
+{
+    switch (type) {
+    case FieldType::ftInteger: return 11 + 1;
+    case FieldType::ftBoolean: return 5 + 1;
+    default: return kMaxNumberTextBytes + 1;
+    }
+}
+
+// Appends one item line per record of the block. Most texts need no escape: one scan over
+// a column's texts in the block tells whether any of them might, and the others are copied
+// as they are.
+void appendItemLines(const RecordBlock &block, std::string_view quote, std::string &out)
+{
+    const auto columns = static_cast<std::size_t>(block.columnCount());
+    const auto rows = static_cast<std::size_t>(block.size());
+    const char quoteByte = quote.empty() ? '\\' : quote.front();
+    std::vector<bool> careful(columns);
+    std::size_t bound = rows * 2;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const int column = static_cast<int>(c);
+        if (block.type(column) == FieldType::ftWideString) {
+            const std::string_view texts = block.texts(column);
+            careful[c] = findSpecial(texts.data(), 0, texts.size(), quoteByte) != texts.size();
+            // An escape at most doubles what it replaces.
+            bound += (careful[c] ? 2 : 1) * texts.size() + (2 * quote.size() + 5) * rows;
+        } else {
+            bound += wordItemRoom(block.type(column)) * rows;
+        }
+    }
+    RawLines lines(out, bound);
+    std::string scratch;
+    for (int r = 0; r < block.size(); ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const int column = static_cast<int>(c);
+            if (block.isNull(column, r)) {
+                lines.put("null,");
+                continue;
+            }
+            switch (block.type(column)) {
+            case FieldType::ftFloat: lines.done(writeNumberText(lines.room(), block.number(column, r))); break;
+            case FieldType::ftInteger: {
+                char *at = lines.room();
+                lines.done(static_cast<std::size_t>(std::to_chars(at, at + 11, block.integer(column, r)).ptr - at));
+                break;
+            }
+            case FieldType::ftBoolean: lines.put(block.truth(column, r) ? std::string_view("true") : std::string_view("false")); break;
+            default: {
+                const std::string_view text = block.text(column, r);
+                lines.put(quote);
+                if (careful[c] && findSpecial(text.data(), 0, text.size(), quoteByte) != text.size()) {
+                    scratch.clear();
+                    appendEscaped(scratch, text, quote);
+                    lines.put(scratch);
+                } else {
+                    lines.put(text);
+                }
+                lines.put(quote);
+                break;
+            }
+            }
+            lines.put(',');
+        }
+        lines.put("\r\n");
+    }
 }
 
 } // namespace
@@ -102,27 +171,7 @@ void writeTableFileText(const MemTable &table, TextEncoding encoding, QChar quot
     writeRecordBlocks(
         table,
         [&](const RecordBlock &block, std::string &out) {
-            std::array<char, 16> digits{};
-            for (int r = 0; r < block.size(); ++r) {
-                for (int f = 0; f < fieldCount; ++f) {
-                    if (block.isNull(f, r)) {
-                        out.append("null,");
-                        continue;
-                    }
-                    switch (block.type(f)) {
-                    case FieldType::ftFloat: appendNumber(out, block.number(f, r)); break;
-                    case FieldType::ftInteger: {
-                        const auto res = std::to_chars(digits.data(), digits.data() + digits.size(), block.integer(f, r));
-                        out.append(digits.data(), static_cast<std::size_t>(res.ptr - digits.data()));
-                        break;
-                    }
-                    case FieldType::ftBoolean: out.append(block.truth(f, r) ? "true" : "false"); break;
-                    default: appendQuoted(out, block.text(f, r), quote); break;
-                    }
-                    out.push_back(',');
-                }
-                out.append("\r\n");
-            }
+            appendItemLines(block, quote, out);
             toFile(out);
         },
         sink, progress);

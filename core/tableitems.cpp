@@ -341,6 +341,9 @@ void ItemTokenizer::State::parseBody(std::size_t r)
             inQuotes = true;
             quote = c;
             ++r;
+            // With nothing gathered before it, the text starts after the quote and stays
+            // where it is: only escapes then move bytes.
+            if (w == gathered) gathered = w = r;
             break;
         case Comma: {
             ++r;

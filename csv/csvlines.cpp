@@ -3,10 +3,10 @@
 #include "bytescan.h"
 #include "csvwriter.h"
 #include "numbertext.h"
+#include "rawlines.h"
 #include "recordblock.h"
 
 #include <charconv>
-#include <cstring>
 #include <vector>
 
 namespace zem {
@@ -22,25 +22,6 @@ std::size_t wordFieldRoom(FieldType type)
     case FieldType::ftBoolean: return 6 + 2;
     default: return kMaxNumberTextBytes + 2;
     }
-}
-
-// Copies a field's few bytes without a call: two overlapping fixed-size moves.
-inline char *copyBytes(char *to, std::string_view bytes)
-{
-    const char *from = bytes.data();
-    const std::size_t n = bytes.size();
-    if (n >= 8 && n <= 16) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n < 4) {
-        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    } else {
-        std::memcpy(to, from, n);
-    }
-    return to + n;
 }
 
 bool blankAtEdge(std::string_view text)
@@ -75,10 +56,8 @@ void appendCsvLines(const RecordBlock &block, std::string_view delimiter, const 
         }
     }
 
-    const std::size_t start = out.size();
-    out.resize(start + bound);
-    char *p = out.data() + start;
-    const auto put = [&p](std::string_view bytes) { p = copyBytes(p, bytes); };
+    RawLines lines(out, bound);
+    const auto put = [&lines](std::string_view bytes) { lines.put(bytes); };
     std::string scratch;
     const auto putCarefully = [&](std::string_view text) {
         scratch.clear();
@@ -116,7 +95,6 @@ void appendCsvLines(const RecordBlock &block, std::string_view delimiter, const 
         }
         put(kLineEnd);
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 } // namespace zem

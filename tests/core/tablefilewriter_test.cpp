@@ -149,10 +149,15 @@ TEST(TableFileWriter, UnwritablePlaceRaisesAnErrorNamingTheFile)
 namespace {
 
 // The file as a walk of the cursor writes it, one record at a time through the fields.
-std::string recordAtATime(MemTable &t, TextEncoding encoding)
+std::string recordAtATime(MemTable &t, TextEncoding encoding, const std::string &quote = "\"")
 {
+    const auto quoted = [&quote](const std::string &text) {
+        std::string out = quote;
+        appendEscaped(out, text, quote);
+        return out + quote;
+    };
     std::string out = kHead;
-    for (int f = 0; f < t.FieldCount(); ++f) out += "\"" + escaped(t.Fields(f).FieldName().toStdString()) + "\",";
+    for (int f = 0; f < t.FieldCount(); ++f) out += quoted(t.Fields(f).FieldName().toStdString()) + ",";
     out += "\r\n";
     for (t.First(); !t.Eof(); t.Next()) {
         for (int f = 0; f < t.FieldCount(); ++f) {
@@ -161,7 +166,7 @@ std::string recordAtATime(MemTable &t, TextEncoding encoding)
             else if (field.DataType() == FieldType::ftFloat) appendNumber(out, field.AsFloat());
             else if (field.DataType() == FieldType::ftInteger) out += std::to_string(field.AsInteger());
             else if (field.DataType() == FieldType::ftBoolean) out += field.AsBoolean() ? "true" : "false";
-            else out += "\"" + escaped(field.AsString().toStdString()) + "\"";
+            else out += quoted(field.AsString().toStdString());
             out += ",";
         }
         out += "\r\n";
@@ -182,6 +187,24 @@ TEST(TableFileWriter, BlocksOnBothCoresWriteTheBytesOfARecordAtATime)
             ASSERT_TRUE(blocks == reference) << firstDifference(blocks, reference);
         }
     });
+}
+
+TEST(TableFileWriter, TextsCopiedAsTheyAreKeepTheEscapes)
+{
+    // Blocks whose texts need no escape but for one, with each quote mark: the texts that
+    // are copied as they are and the one that is escaped both come out as the format says.
+    MemTable t;
+    createTable(t, {{"T", FieldType::ftWideString, 20}, {"N", FieldType::ftFloat}});
+    for (int r = 0; r < 9000; ++r) {
+        QString text = r % 3 == 0 ? QString() : QStringLiteral("plain %1 \u00e4").arg(r);
+        if (r == 5000) text = QStringLiteral("it's \"q\" \u00bb\\");
+        appendRecord(t, {text, QString::number(r * 0.25)});
+    }
+    for (const QChar quote : {QChar(u'"'), QChar(u'\''), QChar(u'\u00bb')}) {
+        const std::string blocks = buildTableFileText(t, TextEncoding::Utf8, quote);
+        const std::string reference = recordAtATime(t, TextEncoding::Utf8, QString(quote).toStdString());
+        ASSERT_TRUE(blocks == reference) << firstDifference(blocks, reference);
+    }
 }
 
 TEST(TableFileWriter, AFailingSinkOrACancelEndsTheWalk)
