@@ -12,19 +12,20 @@ namespace zem {
 
 namespace {
 
-// Items copied out of the tokenizer's buffer, which the next block overwrites; ends with
-// the read's progress when the second thread heard of it, and may carry a block of text
-// whose UTF-8 the calling thread checks (the check takes as long as tokenizing, so it is
-// shared out to the thread that builds).
+// Items of whole blocks, with the tokenizer's buffers they lie in; ends with the read's
+// progress when the second thread heard of it, and may carry a block of text whose UTF-8
+// the calling thread checks (the check takes as long as tokenizing, so it is shared out to
+// the thread that builds).
 struct ItemBatch
 {
     struct Entry
     {
+        const char *text;
         std::uint32_t length;
         FieldType kind;
     };
-    std::string bytes;
     std::vector<Entry> entries;
+    std::vector<ItemSink::Buffer> buffers;
     qint64 done = -1;
     qint64 total = 0;
     bool hasCheck = false;
@@ -34,7 +35,6 @@ struct ItemBatch
 
     void clear()
     {
-        bytes.clear();
         entries.clear();
         done = -1;
         hasCheck = false;
@@ -50,7 +50,8 @@ struct ReadStopped
 {
 };
 
-// The second thread's sink: copies items into batches of about a megabyte.
+// The second thread's sink: notes where the items lie and takes the buffers they lie in,
+// so a batch holds a block's items without copying them.
 class BatchingSink final : public ItemSink
 {
 public:
@@ -58,9 +59,17 @@ public:
 
     void item(std::string_view text, FieldType kind) override
     {
-        batch_->bytes.append(text);
-        batch_->entries.push_back({static_cast<std::uint32_t>(text.size()), kind});
-        if (batch_->bytes.size() >= kBatchBytes || batch_->entries.size() >= kBatchItems) send();
+        batch_->entries.push_back({text.data(), static_cast<std::uint32_t>(text.size()), kind});
+    }
+    bool handsBuffersOver() const override { return true; }
+    Buffer exchange(Buffer used) override
+    {
+        batch_->buffers.push_back(std::move(used));
+        covered_ = batch_->entries.size();
+        if (free_.empty()) return {};
+        Buffer next = std::move(free_.back());
+        free_.pop_back();
+        return next;
     }
     // The block's UTF-8 is checked on the other thread, once the items before it are built.
     void check(std::string_view text, std::uint64_t offset, bool last)
@@ -72,12 +81,16 @@ public:
         batch_->checkLast = last;
     }
     // Sends what there is, with the progress so far: every item before done is in it.
+    // Items whose buffer the tokenizer still holds only remain after it failed: they are
+    // dropped, as the table they would build is.
     void send(qint64 done = -1, qint64 total = 0)
     {
+        batch_->entries.resize(covered_);
         batch_->done = done;
         batch_->total = total;
         if (!queue_.push(std::move(batch_))) throw ReadStopped{};
         batch_ = takeEmpty();
+        covered_ = 0;
     }
 
 private:
@@ -86,13 +99,15 @@ private:
         std::unique_ptr<ItemBatch> batch = queue_.spare();
         if (!batch) return std::make_unique<ItemBatch>();
         batch->clear();
+        for (Buffer &buffer : batch->buffers) free_.push_back(std::move(buffer));
+        batch->buffers.clear();
         return batch;
     }
 
-    static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
-    static constexpr std::size_t kBatchItems = std::size_t{1} << 17;
     BatchQueue &queue_;
     std::unique_ptr<ItemBatch> batch_;
+    std::size_t covered_ = 0; // entries whose buffer the batch holds
+    std::vector<Buffer> free_;
 };
 
 TokenizedSource tokenize(ByteSource &source, const QString &shownName, TextEncoding &encoding, const ArrayEnd &end,
@@ -134,11 +149,7 @@ TokenizedSource tokenizeSource(ByteSource &source, const QString &shownName, Tex
     try {
         while (auto next = queue.pop()) {
             std::unique_ptr<ItemBatch> &batch = *next;
-            const char *text = batch->bytes.data();
-            for (const ItemBatch::Entry &entry : batch->entries) {
-                sink.item(std::string_view(text, entry.length), entry.kind);
-                text += entry.length;
-            }
+            for (const ItemBatch::Entry &entry : batch->entries) sink.item(std::string_view(entry.text, entry.length), entry.kind);
             if (batch->hasCheck) checkUtf8Block(shownName, batch->checkText, batch->checkOffset, batch->checkLast);
             if (batch->done >= 0 && progress) progress(batch->done, batch->total);
             queue.giveBack(std::move(batch));

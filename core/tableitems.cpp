@@ -379,7 +379,16 @@ void ItemTokenizer::State::parseBody(std::size_t r)
     // Only the gathered text is carried: the next block's bytes follow it. After a
     // backslash one byte stays free, as "\n" writes two where it read two.
     const std::uint64_t parsedEnd = base + size;
-    std::memmove(p, p + gathered, w - gathered);
+    if (sink.handsBuffersOver()) {
+        ItemSink::Buffer next = sink.exchange({std::move(buf), capacity});
+        const std::size_t carried = w - gathered + 1;
+        if (next.capacity < carried) next = {std::make_unique<char[]>(std::max(carried, capacity)), std::max(carried, capacity)};
+        std::memcpy(next.bytes.get(), p + gathered, w - gathered);
+        buf = std::move(next.bytes);
+        capacity = next.capacity;
+    } else {
+        std::memmove(p, p + gathered, w - gathered);
+    }
     w -= gathered;
     gathered = 0;
     size = w + (escaped ? 1 : 0);

@@ -32,7 +32,20 @@ class ItemSink
 {
 public:
     virtual ~ItemSink() = default;
+    // The text lies in the tokenizer's buffer, valid until the sink is handed that buffer
+    // (handsBuffersOver) or, otherwise, until the next item.
     virtual void item(std::string_view text, FieldType kind) = 0;
+
+    // A sink that keeps the items' texts where they are: at the end of each block the
+    // tokenizer hands over the buffer they lie in and goes on in the one it gets back
+    // (empty for a new one), whatever its capacity.
+    struct Buffer
+    {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+    };
+    virtual bool handsBuffersOver() const { return false; }
+    virtual Buffer exchange(Buffer) { return {}; }
 };
 
 // Finds the array in the text ("Array", the "(" after it, up to the text's last ")") and

@@ -1,6 +1,7 @@
 #include "utf8.h"
 
 #include "bytescan.h"
+#include "utf8vector.h"
 
 #include <bit>
 #include <cstdint>
@@ -43,6 +44,7 @@ bool endsInsideCharacter(std::string_view bytes, std::size_t at)
 
 std::optional<std::size_t> findInvalid(std::string_view bytes)
 {
+    if (wellFormedByVectors(bytes.data(), bytes.size()).value_or(false)) return std::nullopt;
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = 0;
