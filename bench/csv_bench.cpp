@@ -1,9 +1,10 @@
 // Times the CSV export's writing step on a table in memory, several runs in one process.
 //   csv_bench FILE.zem OUT.csv [--sort COLUMN] [--runs N]
 // Prints each run and the median; with --sort the table is walked in that column's order.
-//   csv_bench --import FILE.csv [--runs N]
+//   csv_bench --import FILE.csv [--runs N] [--copy-repeats]
 // times the import's read and build from the file in blocks, as the editor does them after
-// its dialog.
+// its dialog; --copy-repeats gives every cell its own copy of its text, as when the kinds
+// are to be detected.
 //   csv_bench --scan FILE.csv
 // times the pass over the whole file that decides the encoding before the dialog.
 #include "csvfilereader.h"
@@ -38,13 +39,15 @@ int main(int argc, char *argv[])
         QFile file(args[1]);
         if (!file.open(QIODevice::ReadOnly)) return 1;
         const int runs = args.size() > 3 && args[2] == u"--runs" ? args[3].toInt() : 5;
+        zem::CsvReadSettings settings;
+        settings.shareRepeatedTexts = !args.contains(QStringLiteral("--copy-repeats"));
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer t;
             t.start();
             zem::CsvTable csv;
             file.seek(0);
-            zem::readCsvDevice(file, args[1], zem::CsvReadSettings{}, csv);
+            zem::readCsvDevice(file, args[1], settings, csv);
             zem::MemTable table;
             zem::buildCsvTable(std::move(csv), table);
             times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);

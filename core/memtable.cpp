@@ -584,12 +584,16 @@ void MemTable::installOrder(std::vector<std::uint32_t> sorted)
 void MemTable::compactPool()
 {
     TextPool fresh;
-    fresh.bytes().reserve(pool_.size() - static_cast<qsizetype>(pool_.garbage()));
-    for (auto &field : fields_) {
-        if (field->type_ != FieldType::ftWideString) continue;
+    // Released shared copies count once per cell, so the garbage may pass the pool's size.
+    fresh.bytes().reserve(std::max<qsizetype>(pool_.size() - static_cast<qsizetype>(pool_.garbage()), 0));
+    // Texts an import let share one copy keep sharing, or compacting could grow the pool.
+    RepeatedTexts repeats;
+    for (std::size_t f = 0; f < fields_.size(); ++f) {
+        Field &field = *fields_[f];
+        if (field.type_ != FieldType::ftWideString) continue;
         for (std::uint32_t slot : own_) {
-            if (field->data_.nulls[slot]) continue;
-            field->data_.cells[slot] = fresh.append(pool_.view(TextRef::unpack(field->data_.cells[slot]))).pack();
+            if (field.data_.nulls[slot]) continue;
+            field.data_.cells[slot] = repeats.append(fresh, pool_.view(TextRef::unpack(field.data_.cells[slot])), f).pack();
         }
     }
     pool_ = std::move(fresh);

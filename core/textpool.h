@@ -6,7 +6,9 @@
 #include "utf8.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace zem {
 
@@ -49,6 +51,7 @@ public:
 
     TextRef append(std::string_view utf8);
     TextRef append(const QString &text) { const QByteArray u = text.toUtf8(); return append(std::string_view(u.constData(), static_cast<std::size_t>(u.size()))); }
+    // A copy several cells share is counted for each: compacting then comes a little early.
     void release(TextRef ref) { garbage_ += ref.length; }
 
     qsizetype size() const { return bytes_.size(); }
@@ -59,6 +62,72 @@ public:
 private:
     QByteArray bytes_;
     std::uint64_t garbage_ = 0;
+};
+
+// Appends texts to a pool, letting a short text that came lately share the bytes of its
+// earlier copy: a table's cities, categories and small counts then cost their bytes once.
+// The recent texts are kept whole in a slot per hash, so telling a repeat costs a hash and
+// a comparison of two words, without a look into the pool; a column whose texts hardly
+// repeat (codes, amounts) stops being looked up at all. Only for a pool whose texts are
+// never moved one by one in place: a shared copy serves several cells.
+class RepeatedTexts
+{
+public:
+    static constexpr std::size_t kMaxShared = 16; // two words; longer texts rarely repeat exactly
+
+    RepeatedTexts() : recent_(kSlots) {}
+
+    TextRef append(TextPool &pool, std::string_view utf8, std::size_t column)
+    {
+        if (utf8.empty() || utf8.size() > kMaxShared) return pool.append(utf8);
+        if (column >= columns_.size()) columns_.resize(column + 1);
+        Column &tally = columns_[column];
+        if (tally.off) return pool.append(utf8);
+        // Up to 16 bytes are told exactly by their length, first eight and last eight.
+        const char *p = utf8.data();
+        const std::size_t n = utf8.size();
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        if (n >= 8) {
+            std::memcpy(&first, p, 8);
+            std::memcpy(&last, p + n - 8, 8);
+        } else {
+            std::memcpy(&first, p, n);
+        }
+        std::uint64_t hash = (first ^ (last * 0x9E3779B97F4A7C15ull) ^ n) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 29;
+        Slot &slot = recent_[hash & (kSlots - 1)];
+        if (slot.length == n && slot.first == first && slot.last == last) {
+            ++tally.shared;
+            return TextRef::unpack(slot.ref);
+        }
+        // Judged on its first texts: a column that shares under one in eight is left alone.
+        if (++tally.tried == kTrial && tally.shared < kTrial / 8) tally.off = true;
+        const TextRef ref = pool.append(utf8);
+        slot = {ref.pack(), first, last, n};
+        return ref;
+    }
+
+private:
+    static constexpr std::size_t kSlots = std::size_t{1} << 14;
+    static constexpr std::uint32_t kTrial = 1u << 14;
+
+    struct Slot
+    {
+        std::uint64_t ref = 0; // packed TextRef
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        std::uint64_t length = 0; // 0: none yet (empty texts are not kept)
+    };
+    struct Column
+    {
+        std::uint32_t tried = 0; // texts not found among the recent ones
+        std::uint32_t shared = 0;
+        bool off = false;
+    };
+
+    std::vector<Slot> recent_;
+    std::vector<Column> columns_;
 };
 
 } // namespace zem

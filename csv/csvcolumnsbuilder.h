@@ -5,6 +5,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace zem {
@@ -18,8 +19,10 @@ class CsvColumnsBuilder
 public:
     // expectedRows: the rows the text is expected to hold, so a column fills in one
     // allocation; textBytes bounds how many cells such early reservations may cover.
-    CsvColumnsBuilder(CsvTable &out, std::size_t textBytes, std::uint64_t expectedRows, std::uint64_t cellBudget)
-        : out_(out), expectedRows_(expectedRows), reserveAllowance_(textBytes + expectedRows), cellBudget_(cellBudget)
+    // shareRepeats: repeated short texts share their bytes in the pool (RepeatedTexts).
+    CsvColumnsBuilder(CsvTable &out, std::size_t textBytes, std::uint64_t expectedRows, std::uint64_t cellBudget, bool shareRepeats)
+        : out_(out), expectedRows_(expectedRows), reserveAllowance_(textBytes + expectedRows), cellBudget_(cellBudget),
+          repeats_(shareRepeats ? std::make_unique<RepeatedTexts>() : nullptr)
     {
         pool_.bytes().reserve(static_cast<qsizetype>(textBytes));
     }
@@ -47,7 +50,7 @@ public:
         if (column.cells.capacity() < column.cells.size() + missing + 1) grow(column, column.cells.size() + missing + 1);
         // No cell of a CSV file is null: the null bits are laid down once, at the end.
         if (missing) column.cells.resize(out_.rows, 0);
-        column.cells.push_back(text.empty() ? 0 : pool_.append(text).pack());
+        column.cells.push_back(text.empty() ? 0 : (repeats_ ? repeats_->append(pool_, text, column_ - 1) : pool_.append(text)).pack());
         // A text has no more UTF-16 code units than bytes: only a longer one is counted.
         int &size = out_.sizes[column_ - 1];
         if (text.size() > static_cast<std::size_t>(size))
@@ -104,6 +107,7 @@ private:
     std::uint64_t reserved_ = 0;
     bool counting_ = false;
     TextPool pool_;
+    std::unique_ptr<RepeatedTexts> repeats_;
     std::size_t column_ = 0;
 };
 

@@ -73,7 +73,7 @@ void CsvParser::start(std::string_view text)
     }
     const std::uint64_t rows = maxRows_ ? maxRows_ : expectedRows(text, textBytes_);
     const std::uint64_t bytes = maxRows_ ? 0 : std::max<std::uint64_t>(textBytes_, text.size());
-    builder_ = std::make_unique<CsvColumnsBuilder>(out_, static_cast<std::size_t>(bytes), rows, settings_.cellBudget);
+    builder_ = std::make_unique<CsvColumnsBuilder>(out_, static_cast<std::size_t>(bytes), rows, settings_.cellBudget, settings_.shareRepeatedTexts);
 }
 
 void CsvParser::feed(std::string_view text, bool atEnd)

@@ -47,6 +47,10 @@ struct CsvReadSettings
     // be mostly cells the file's lines leave out (csvMostlyMissing), the read only counts
     // the table's shape, so a small file cannot make a huge table unasked.
     std::uint64_t cellBudget = 0;
+    // Repeated short texts share one copy in the pool. Off when the kinds are to be
+    // detected: turning columns into numbers then drops their texts from the pool in place,
+    // which only a pool of one copy per cell allows.
+    bool shareRepeatedTexts = true;
 };
 
 // The delimiter "Automatic" takes from the first two lines: comma, semicolon, number sign,

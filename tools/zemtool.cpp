@@ -305,6 +305,7 @@ int runImport(const Options &options)
     settings.fixedWidth = !options.splits.empty();
     settings.splits = options.splits;
     settings.firstRowHeaders = options.csv.firstRowHeaders;
+    settings.shareRepeatedTexts = !options.detectKinds;
     const std::uint64_t available = zem::availableMemoryBytes();
     if (!options.force) settings.cellBudget = zem::csvCellBudget(available);
     zem::CsvTable csv;

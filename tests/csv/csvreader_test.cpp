@@ -249,3 +249,34 @@ TEST(CsvReader, WhatTheExportWritesReadsBack)
             << multiLine;
     }
 }
+
+TEST(CsvReader, RepeatedTextsShareTheirBytesAndStayTheirCellsOwn)
+{
+    // Repeated cities of every short length, a column of unique codes (looked up no more
+    // once it shows it does not repeat) and texts too long to share.
+    const char *cities[] = {"Graz", "Berlin", "M\xC3\xBCnchen", "Frankfurt a.M.", "Lyon-Villeurbanne", "A", "12345678"};
+    QByteArray text = "City;Code;Note\r\n";
+    for (int r = 0; r < 40000; ++r)
+        text += QByteArray(cities[r % 7]) + ";C" + QByteArray::number(r * 7919) + ";" + (r % 3 ? "a note of some length " : "") +
+                QByteArray::number(r % 11) + "\r\n";
+    CsvReadSettings copying;
+    copying.shareRepeatedTexts = false;
+    CsvTable shared;
+    CsvTable copied;
+    ASSERT_TRUE(readCsv(text, {}, shared));
+    ASSERT_TRUE(readCsv(text, copying, copied));
+    EXPECT_LT(shared.pool.size(), copied.pool.size() - 5 * 40000) << "the short cities are stored once";
+    EXPECT_EQ(imported(text), imported(text, copying));
+
+    // A shared text is each cell's own: changing one cell leaves the others as they were.
+    MemTable table;
+    buildCsvTable(std::move(shared), table);
+    table.Open();
+    table.MoveTo(8); // the second Berlin
+    table.Edit();
+    table.Fields(0).SetAsString(QStringLiteral("Bern"));
+    table.Post();
+    EXPECT_EQ(table.Fields(0).stringAt(table.slotAt(1)), QStringLiteral("Berlin"));
+    EXPECT_EQ(table.Fields(0).stringAt(table.slotAt(8)), QStringLiteral("Bern"));
+    EXPECT_EQ(table.Fields(0).stringAt(table.slotAt(15)), QStringLiteral("Berlin"));
+}

@@ -94,6 +94,7 @@ void TMainForm::ImportCsvFile(const QString &fileName)
     options.forced = settings.Encoding();
     const std::uint64_t available = availableMemoryBytes();
     readSettings.cellBudget = csvCellBudget(available); // a larger table is only counted until the user agrees
+    readSettings.shareRepeatedTexts = !settings.DetectKinds();
     const auto read = [&] {
         // Cancelling the read leaves everything as it was: nothing has changed yet.
         TaskProgress progress(this, "ImportProgress", QStringLiteral("Reading %1 ...").arg(QFileInfo(fileName).fileName()), true);
