@@ -9,6 +9,7 @@
 #include <limits>
 
 #ifdef __linux__
+#include <fcntl.h>
 #include <sys/resource.h>
 #endif
 #ifdef Q_OS_UNIX
@@ -93,6 +94,19 @@ bool syncToDisk(QFile &file)
     return ::fsync(file.handle()) == 0;
 #else
     return true; // the system's own write-back; a crash of the program alone loses nothing flushed
+#endif
+}
+
+bool dropsPagesWhenRead(std::uint64_t fileSize) { return fileSize > availableMemoryBytes() / 4; }
+
+void dropReadPages(QFile &file, std::uint64_t offset, std::uint64_t n)
+{
+#ifdef __linux__
+    ::posix_fadvise(file.handle(), static_cast<off_t>(offset), static_cast<off_t>(n), POSIX_FADV_DONTNEED);
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(offset);
+    Q_UNUSED(n);
 #endif
 }
 

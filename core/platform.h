@@ -33,3 +33,14 @@ namespace zem {
 bool syncToDisk(QFile &file);
 
 } // namespace zem
+
+namespace zem {
+
+// Whether a file this large is best read without keeping its pages in the system's cache:
+// beside the table built from it they would only crowd the memory, and taking fresh pages
+// for both costs more than the read itself.
+bool dropsPagesWhenRead(std::uint64_t fileSize);
+// Tells the system the file's bytes from offset on, n of them, will not be read again soon.
+void dropReadPages(QFile &file, std::uint64_t offset, std::uint64_t n);
+
+} // namespace zem

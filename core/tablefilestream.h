@@ -60,6 +60,7 @@ private:
     // second read.
     Hash64Stream hash_;
     std::uint64_t hashedTo_ = 0;
+    bool dropsReadPages_ = false; // too large to stay cached beside its table
 };
 
 // Where the source's last ")" lies (kNone when it holds none), and the bytes before it up
