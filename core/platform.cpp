@@ -97,9 +97,9 @@ bool syncToDisk(QFile &file)
 #endif
 }
 
-bool dropsPagesWhenRead(std::uint64_t fileSize) { return fileSize > availableMemoryBytes() / 4; }
+bool tooLargeToCache(std::uint64_t fileSize) { return fileSize > availableMemoryBytes() / 4; }
 
-void dropReadPages(QFile &file, std::uint64_t offset, std::uint64_t n)
+void dropCachedPages(QFileDevice &file, std::uint64_t offset, std::uint64_t n)
 {
 #ifdef __linux__
     ::posix_fadvise(file.handle(), static_cast<off_t>(offset), static_cast<off_t>(n), POSIX_FADV_DONTNEED);

@@ -25,6 +25,7 @@ bool knownToLackPdfViewer();
 } // namespace zem
 
 class QFile;
+class QFileDevice;
 
 namespace zem {
 
@@ -36,11 +37,12 @@ bool syncToDisk(QFile &file);
 
 namespace zem {
 
-// Whether a file this large is best read without keeping its pages in the system's cache:
-// beside the table built from it they would only crowd the memory, and taking fresh pages
-// for both costs more than the read itself.
-bool dropsPagesWhenRead(std::uint64_t fileSize);
-// Tells the system the file's bytes from offset on, n of them, will not be read again soon.
-void dropReadPages(QFile &file, std::uint64_t offset, std::uint64_t n);
+// Whether a file this large is best read or written without keeping its pages in the
+// system's cache: beside the table built from it or saved from it they would only crowd the
+// memory, and taking fresh pages for both costs more than the reading or writing itself.
+bool tooLargeToCache(std::uint64_t fileSize);
+// Tells the system the file's bytes from offset on, n of them, are not wanted again soon;
+// pages not yet on the disk stay.
+void dropCachedPages(QFileDevice &file, std::uint64_t offset, std::uint64_t n);
 
 } // namespace zem

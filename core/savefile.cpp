@@ -1,5 +1,6 @@
 #include "savefile.h"
 
+#include "platform.h"
 #include "zemerror.h"
 
 #include <QDir>
@@ -80,8 +81,19 @@ void CheckedSaveFile::startWriteBack()
     if (written_ - writtenBack_ < kWriteBackStep || device_ != &file_) return;
 #if defined(__linux__)
     const int fd = file_.handle();
-    if (fd >= 0)
+    if (fd >= 0) {
         sync_file_range(fd, static_cast<off64_t>(writtenBack_), static_cast<off64_t>(written_ - writtenBack_), SYNC_FILE_RANGE_WRITE);
+        // A file too large to stay cached lets go of the pages the step before started
+        // writing, on the disk by now (waited for, as only those can go).
+        if (!dropsPages_) dropsPages_ = tooLargeToCache(written_);
+        if (dropsPages_ && writtenBack_ > droppedTo_) {
+            const auto from = static_cast<off64_t>(droppedTo_);
+            const auto n = static_cast<off64_t>(writtenBack_ - droppedTo_);
+            sync_file_range(fd, from, n, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            dropCachedPages(file_, droppedTo_, writtenBack_ - droppedTo_);
+            droppedTo_ = writtenBack_;
+        }
+    }
 #endif
     writtenBack_ = written_;
 }

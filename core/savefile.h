@@ -42,6 +42,8 @@ private:
     bool committed_ = false;
     std::uint64_t written_ = 0;
     std::uint64_t writtenBack_ = 0; // bytes the disk was told to start writing
+    std::uint64_t droppedTo_ = 0;   // bytes whose cached pages were let go
+    bool dropsPages_ = false;       // once the file is too large to stay cached
 };
 
 } // namespace zem

@@ -23,7 +23,7 @@ FileSource::FileSource(const QString &fileName) : file_(fileName), shown_(QDir::
 {
     openInputFile(file_, shown_);
     if (!file_.isSequential()) size_ = static_cast<std::uint64_t>(file_.size());
-    dropsReadPages_ = dropsPagesWhenRead(size_);
+    dropsReadPages_ = tooLargeToCache(size_);
 }
 
 void FileSource::read(std::uint64_t offset, char *to, std::size_t n)
@@ -40,7 +40,7 @@ void FileSource::read(std::uint64_t offset, char *to, std::size_t n)
         if (r == 0) throw failed(QStringLiteral("the file became shorter while it was read"));
         got += static_cast<std::size_t>(r);
     }
-    if (dropsReadPages_) dropReadPages(file_, offset, n);
+    if (dropsReadPages_) dropCachedPages(file_, offset, n);
     if (offset == 0) {
         hash_.reset();
         hashedTo_ = 0;

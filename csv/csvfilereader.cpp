@@ -36,11 +36,11 @@ void readBlocks(QIODevice &device, const QString &shown, std::size_t blockSize, 
     std::string block(blockSize, '\0');
     std::uint64_t total = 0;
     auto *file = qobject_cast<QFile *>(&device);
-    const bool dropPages = file && sized && dropsPagesWhenRead(static_cast<std::uint64_t>(expected));
+    const bool dropPages = file && sized && tooLargeToCache(static_cast<std::uint64_t>(expected));
     for (;;) {
         const qint64 at = device.pos();
         const qint64 got = device.read(block.data(), static_cast<qint64>(blockSize));
-        if (dropPages && got > 0) dropReadPages(*file, static_cast<std::uint64_t>(at), static_cast<std::uint64_t>(got));
+        if (dropPages && got > 0) dropCachedPages(*file, static_cast<std::uint64_t>(at), static_cast<std::uint64_t>(got));
         if (got < 0) throw ZemError(QStringLiteral("Cannot read the file \"%1\": %2").arg(shown, device.errorString()));
         total += static_cast<std::uint64_t>(got);
         if (total >= TextPool::kMaxBytes) throw tooLarge(shown);
