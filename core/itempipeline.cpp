@@ -41,9 +41,9 @@ struct ItemBatch
     }
 };
 
-// Batches between the two threads: a few in flight at most.
+// Batches between the two threads: two in flight keep both busy, and each holds a block.
 using BatchQueue = HandOffQueue<std::unique_ptr<ItemBatch>>;
-constexpr std::size_t kBatchesInFlight = 4;
+constexpr std::size_t kBatchesInFlight = 2;
 
 // Thrown on the second thread when the reader stopped: it only ends the tokenizing.
 struct ReadStopped
