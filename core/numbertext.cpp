@@ -11,6 +11,23 @@ namespace zem {
 
 namespace {
 
+// Writes the digits of 0.d1d2... x 10^e in fixed notation (e from -3 to 15).
+char *writeFixed(char *out, const char *digits, int count, int e)
+{
+    if (e <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -e, '0');
+        return std::copy_n(digits, count, out);
+    }
+    for (int i = 0; i < e; ++i) *out++ = i < count ? digits[i] : '0';
+    if (count > e) {
+        *out++ = '.';
+        out = std::copy_n(digits + e, count - e, out);
+    }
+    return out;
+}
+
 // Most numbers in tables are decimals of a few places: a whole m below 10^15 over 10^k.
 // Dividing the exact m by the exact 10^k rounds correctly, so when it gives the value, m's
 // digits read back as it; taken at the smallest such k they are also the shortest (fewer
@@ -18,32 +35,19 @@ namespace {
 // length, or 0 when the value is no such decimal in the fixed range.
 std::size_t writeShortDecimal(char *buf, double value)
 {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     const double a = std::abs(value);
     if (!(a >= 1e-4 && a < 1e15)) return 0;
-    for (int k = 1; k < static_cast<int>(std::size(kPowersOfTen)); ++k) {
-        const double scaled = a * kPowersOfTen[k];
+    for (int k = 1; k <= 18; ++k) {
+        const double power = kExactPowersOfTen[k];
+        const double scaled = a * power;
         if (scaled >= 1e15) return 0;
         const auto whole = static_cast<unsigned long long>(scaled + 0.5);
-        if (static_cast<double>(whole) / kPowersOfTen[k] != a) continue;
+        if (static_cast<double>(whole) / power != a) continue;
         char digits[20];
-        const auto places = static_cast<std::size_t>(k);
-        const auto length = static_cast<std::size_t>(
-            std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+        const auto count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
         char *out = buf;
         if (value < 0) *out++ = '-';
-        if (length <= places) {
-            *out++ = '0';
-            *out++ = '.';
-            out = std::fill_n(out, places - length, '0');
-            out = std::copy_n(digits, length, out);
-        } else {
-            out = std::copy_n(digits, length - places, out);
-            *out++ = '.';
-            out = std::copy_n(digits + length - places, places, out);
-        }
-        return static_cast<std::size_t>(out - buf);
+        return static_cast<std::size_t>(writeFixed(out, digits, count, count - k) - buf);
     }
     return 0;
 }
@@ -89,18 +93,7 @@ std::size_t writeNumberText(char *buf, double value)
     char *out = buf;
     if (negative) *out++ = '-';
     if (e >= -3 && e <= 15) {
-        if (e <= 0) {
-            *out++ = '0';
-            *out++ = '.';
-            for (int i = 0; i < -e; ++i) *out++ = '0';
-            for (int i = 0; i < nd; ++i) *out++ = digits[i];
-        } else {
-            for (int i = 0; i < e; ++i) *out++ = i < nd ? digits[i] : '0';
-            if (nd > e) {
-                *out++ = '.';
-                for (int i = e; i < nd; ++i) *out++ = digits[i];
-            }
-        }
+        out = writeFixed(out, digits, nd, e);
     } else {
         *out++ = digits[0];
         if (nd > 1) {

@@ -14,6 +14,11 @@ namespace zem {
 std::string formatNumber(double value);
 QString formatNumberText(double value);
 
+// The powers of ten a double holds exactly: dividing an exact whole number by one rounds
+// correctly, which the number text's shortcuts both ways rest on.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The longest number text, and a buffer size that always holds it.
 inline constexpr std::size_t kMaxNumberTextBytes = 40;
 // Writes the number text into buf (kMaxNumberTextBytes long); returns its length.

@@ -33,10 +33,6 @@ namespace zem {
 // cut; false when it could not.
 bool syncToDisk(QFile &file);
 
-} // namespace zem
-
-namespace zem {
-
 // Whether a file this large is best read or written without keeping its pages in the
 // system's cache: beside the table built from it or saved from it they would only crowd the
 // memory, and taking fresh pages for both costs more than the reading or writing itself.

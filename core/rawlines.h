@@ -42,7 +42,7 @@ public:
         }
         p_ += n;
     }
-    // Room for a piece written in place, at most n bytes; then done(written).
+    // Where a piece is written in place (the bound must cover it); then done(its length).
     char *room() { return p_; }
     void done(std::size_t written) { p_ += written; }
 

@@ -87,10 +87,10 @@ void CheckedSaveFile::startWriteBack()
         // writing, on the disk by now (waited for, as only those can go).
         if (!dropsPages_) dropsPages_ = tooLargeToCache(written_);
         if (dropsPages_ && writtenBack_ > droppedTo_) {
-            const auto from = static_cast<off64_t>(droppedTo_);
-            const auto n = static_cast<off64_t>(writtenBack_ - droppedTo_);
-            sync_file_range(fd, from, n, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-            dropCachedPages(file_, droppedTo_, writtenBack_ - droppedTo_);
+            const std::uint64_t n = writtenBack_ - droppedTo_;
+            sync_file_range(fd, static_cast<off64_t>(droppedTo_), static_cast<off64_t>(n),
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            dropCachedPages(file_, droppedTo_, n);
             droppedTo_ = writtenBack_;
         }
     }

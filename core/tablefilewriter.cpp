@@ -1,10 +1,9 @@
 #include "tablefilewriter.h"
 
-#include "hash64.h"
-
 #include "blockwriter.h"
 #include "bytescan.h"
 #include "codepage.h"
+#include "hash64.h"
 #include "memtable.h"
 #include "numbertext.h"
 #include "rawlines.h"

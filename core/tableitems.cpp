@@ -1,6 +1,7 @@
 #include "tableitems.h"
 
 #include "bytescan.h"
+#include "numbertext.h"
 #include "textpool.h"
 #include "utf8.h"
 
@@ -103,7 +104,6 @@ std::optional<int> parseCount(std::string_view s)
 // conversion. Anything else is left to that.
 std::optional<double> plainDecimal(std::string_view s)
 {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::size_t i = 0;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
@@ -124,7 +124,7 @@ std::optional<double> plainDecimal(std::string_view s)
     }
     if (count == 0) return std::nullopt;
     double value = static_cast<double>(digits);
-    if (fraction > 0) value /= kPowersOfTen[fraction];
+    if (fraction > 0) value /= kExactPowersOfTen[fraction];
     return negative ? -value : value;
 }
 

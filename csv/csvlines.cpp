@@ -41,13 +41,16 @@ void appendCsvLines(const RecordBlock &block, std::string_view delimiter, const 
     const char delimiterByte = delimiter.empty() ? '"' : delimiter.front();
     const bool wordsNeedCare =
         settings.alwaysQuotes || (delimiter.size() == 1 && std::string_view("0123456789.-EINAFWahrlsc").find(delimiterByte) != std::string_view::npos);
+    const auto holdsSpecial = [delimiterByte](std::string_view text) {
+        return bytescan::findAny(text.data(), 0, text.size(), '"', '\r', '\n', delimiterByte) != text.size();
+    };
     std::vector<bool> careful(columns);
     std::size_t bound = rows * (kLineEnd.size() + delimiter.size() * columns);
     for (std::size_t c = 0; c < columns; ++c) {
         const int column = static_cast<int>(c);
         if (block.type(column) == FieldType::ftWideString) {
             const std::string_view texts = block.texts(column);
-            careful[c] = settings.alwaysQuotes || bytescan::findAny(texts.data(), 0, texts.size(), '"', '\r', '\n', delimiterByte) != texts.size();
+            careful[c] = settings.alwaysQuotes || holdsSpecial(texts);
             // Doubled quotation marks where there may be any, and the enclosing pair.
             bound += (careful[c] ? 2 : 1) * texts.size() + 2 * rows;
         } else {
@@ -57,21 +60,15 @@ void appendCsvLines(const RecordBlock &block, std::string_view delimiter, const 
     }
 
     RawLines lines(out, bound);
-    const auto put = [&lines](std::string_view bytes) { lines.put(bytes); };
     std::string scratch;
-    const auto putCarefully = [&](std::string_view text) {
-        scratch.clear();
-        appendCsvField(scratch, text, delimiter, settings);
-        put(scratch);
-    };
     const std::string_view emptyField = settings.alwaysQuotes || settings.quoteEmptyCells ? "\"\"" : "";
     char word[kMaxNumberTextBytes];
     for (int r = 0; r < block.size(); ++r) {
         for (std::size_t c = 0; c < columns; ++c) {
             const int column = static_cast<int>(c);
-            if (c > 0) put(delimiter);
+            if (c > 0) lines.put(delimiter);
             if (block.isNull(column, r)) {
-                put(emptyField);
+                lines.put(emptyField);
                 continue;
             }
             std::string_view text;
@@ -88,12 +85,17 @@ void appendCsvLines(const RecordBlock &block, std::string_view delimiter, const 
                 blank = !text.empty() && blankAtEdge(text);
                 break;
             }
-            if (text.empty()) put(emptyField);
-            else if (blank || (careful[c] && (settings.alwaysQuotes || bytescan::findAny(text.data(), 0, text.size(), '"', '\r', '\n', delimiterByte) != text.size())))
-                putCarefully(text);
-            else put(text);
+            if (text.empty()) {
+                lines.put(emptyField);
+            } else if (blank || (careful[c] && (settings.alwaysQuotes || holdsSpecial(text)))) {
+                scratch.clear();
+                appendCsvField(scratch, text, delimiter, settings);
+                lines.put(scratch);
+            } else {
+                lines.put(text);
+            }
         }
-        put(kLineEnd);
+        lines.put(kLineEnd);
     }
 }
 

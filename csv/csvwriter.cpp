@@ -8,7 +8,6 @@
 #include "savefile.h"
 #include "zemerror.h"
 
-
 namespace zem {
 
 namespace {
