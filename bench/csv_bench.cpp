@@ -48,6 +48,12 @@ int main(int argc, char *argv[])
             zem::CsvTable csv;
             file.seek(0);
             zem::readCsvDevice(file, args[1], settings, csv);
+            if (run == 0) {
+                std::size_t cells = 0;
+                for (const zem::ColumnData &column : csv.columns) cells += column.bytes();
+                std::printf("read: pool %.1f MB (%.1f MB of field texts), cells %.1f MB\n", static_cast<double>(csv.pool.size()) / 1e6,
+                            static_cast<double>(csv.textBytes) / 1e6, static_cast<double>(cells) / 1e6);
+            }
             zem::MemTable table;
             zem::buildCsvTable(std::move(csv), table);
             times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);

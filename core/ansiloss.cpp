@@ -54,7 +54,7 @@ AnsiLossReport findAnsiLosses(MemTable &table, bool names, int maxExamples)
         for (const Field *textField : texts) {
             const Field &field = *textField;
             if (field.isNullAt(slot)) continue;
-            const std::string_view text = pool.view(TextRef::unpack(field.rawAt(slot)));
+            const std::string_view text = pool.view(field.textCellAt(slot));
             if (!utf8FitsAnsi(text)) note(field.FieldName(), pos + 1, [&] { return utf8::toQString(text); });
         }
     }

@@ -57,10 +57,10 @@ bool CellSearch::matchesText(std::string_view utf8) const
     return match_.matches(utf8);
 }
 
-bool CellSearch::mayOccurIn(std::string_view bytes) const
+bool CellSearch::mayOccurInTexts(const TextPool &pool) const
 {
     if (empty_) return false;
-    return regex_ || match_.mayOccurIn(bytes);
+    return regex_ || match_.mayMatchWithin(textcell::kHeldBytes) || match_.mayOccurIn(pool.whole());
 }
 
 bool CellSearch::canMatch(const Field &field) const
@@ -170,7 +170,7 @@ std::optional<CellPosition> CellSearch::find(const MemTable &table, CellPosition
     const long long total = static_cast<long long>(table.ViewRowCount()) * columns;
     if (empty_ || total == 0) return std::nullopt;
     const long long at = std::clamp(static_cast<long long>(from.row) * columns + std::clamp(from.column, 0, columns - 1), 0LL, total - 1);
-    const bool texts = mayOccurIn(table.pool().whole());
+    const bool texts = mayOccurInTexts(table.pool());
     // The cells from first to end, each band of the scope in the search's direction.
     const auto scanRange = [&](long long first, long long end) -> std::optional<long long> {
         if (!scope) return scan(table, first, end, forward, texts);
@@ -213,7 +213,7 @@ void CellSearch::visit(const MemTable &table, const CellScope &scope, const Visi
                        const std::function<void(long long, long long)> &progress) const
 {
     if (empty_) return;
-    const bool texts = mayOccurIn(table.pool().whole());
+    const bool texts = mayOccurInTexts(table.pool());
     const std::vector<Job> list = jobs(scope);
     long long rows = 0;
     for (const Job &job : list) rows += job.count;

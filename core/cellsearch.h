@@ -19,6 +19,7 @@ namespace zem {
 class Field;
 class MemTable;
 class RecordBlock;
+class TextPool;
 
 struct CellPosition
 {
@@ -87,9 +88,9 @@ private:
     // A cell that is not null, of the given kind: only the value of that kind is read.
     bool matchesValue(FieldType type, double number, std::int32_t integer, bool truth, std::string_view text) const;
     bool canMatch(const Field &field) const;
-    // Whether the bytes can hold a match at all: one pass over a table's whole text pool
-    // rules out every text cell at once.
-    bool mayOccurIn(std::string_view bytes) const;
+    // Whether any text cell of the table can hold a match: one pass over its whole text pool
+    // can rule out every text cell at once.
+    bool mayOccurInTexts(const TextPool &pool) const;
     std::optional<long long> scan(const MemTable &table, long long first, long long end, bool forward, bool textsMayMatch,
                                   const std::vector<bool> *columns = nullptr) const;
 

@@ -71,7 +71,7 @@ public:
     std::string_view text(RowRef r) const
     {
         if (r.buffer) return {bufferUtf8_.constData(), static_cast<std::size_t>(bufferUtf8_.size())};
-        return field_.isNullAt(r.slot) ? std::string_view() : pool_.view(TextRef::unpack(field_.rawAt(r.slot)));
+        return field_.isNullAt(r.slot) ? std::string_view() : pool_.view(field_.textCellAt(r.slot));
     }
 
 private:

@@ -89,7 +89,7 @@ QString Field::stringAt(std::uint32_t slot) const
     case FieldType::ftFloat: return formatNumberText(floatAt(slot));
     case FieldType::ftInteger: return QString::number(integerAt(slot));
     case FieldType::ftBoolean: return truthText(booleanAt(slot));
-    default: return table_->pool().text(TextRef::unpack(data_.cells[slot]));
+    default: return table_->pool().text(data_.cells[slot]);
     }
 }
 
@@ -101,7 +101,7 @@ QString Field::stringPrefix(RowRef row, int maxUnits, bool *truncated) const
         text = string(row);
     } else {
         if (isNullAt(row.slot)) return {};
-        std::string_view bytes = table_->pool().view(TextRef::unpack(data_.cells[row.slot]));
+        std::string_view bytes = table_->pool().view(data_.cells[row.slot]);
         // A code unit takes at most three bytes (a pair, four for two units): more bytes
         // than that cannot be needed. Step back to the start of a character.
         const auto limit = static_cast<std::size_t>(maxUnits) * 3 + 4;
@@ -217,7 +217,7 @@ void Field::SetAsBoolean(bool value)
 std::string_view Field::textViewAt(std::uint32_t slot) const
 {
     if (type_ != FieldType::ftWideString || isNullAt(slot)) return {};
-    return table_->pool().view(TextRef::unpack(data_.cells[slot]));
+    return table_->pool().view(data_.cells[slot]);
 }
 
 CellBuffer Field::valueAt(std::uint32_t slot) const
@@ -238,14 +238,14 @@ void Field::loadBuffer(std::uint32_t slot) { buffer_ = valueAt(slot); }
 
 void Field::storeBuffer(std::uint32_t slot, TextPool &pool)
 {
-    if (type_ == FieldType::ftWideString && !data_.nulls[slot]) pool.release(TextRef::unpack(data_.cells[slot]));
+    if (type_ == FieldType::ftWideString && !data_.nulls[slot]) pool.release(data_.cells[slot]);
     data_.nulls[slot] = buffer_.null ? 1 : 0;
     if (buffer_.null) { data_.setCell(slot, 0); return; }
     switch (type_) {
     case FieldType::ftFloat: data_.cells[slot] = std::bit_cast<std::uint64_t>(buffer_.number); break;
     case FieldType::ftInteger: data_.cells[slot] = static_cast<std::uint32_t>(buffer_.integer); break;
     case FieldType::ftBoolean: data_.truths[slot] = buffer_.truth; break;
-    default: data_.cells[slot] = pool.append(buffer_.text).pack(); break;
+    default: data_.cells[slot] = pool.store(buffer_.text); break;
     }
 }
 

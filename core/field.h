@@ -19,7 +19,7 @@ class MemTable;
 class TextPool;
 
 // One column's stored values, indexed by record slot. Every kind packs its value into one
-// 64-bit cell (a double's bits, an integer, or a TextRef into the pool), except truth values,
+// 64-bit cell (a double's bits, an integer, or a text cell: see textcell), except truth values,
 // which take one bit each once the column is packed: a reader that does not know the
 // column's kind goes through cell() and setCell().
 struct ColumnData
@@ -145,6 +145,8 @@ public:
     // table changes.
     std::string_view textViewAt(std::uint32_t slot) const;
     std::uint64_t rawAt(std::uint32_t slot) const { return data_.cell(slot); }
+    // A text column's cell where it lies, for TextPool::view: a short text is the cell itself.
+    const std::uint64_t &textCellAt(std::uint32_t slot) const { return data_.cells[slot]; }
     // Starts loading a slot's cell, for walks in a scattered order.
     void prefetchAt(std::uint32_t slot) const
     {

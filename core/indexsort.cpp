@@ -141,7 +141,7 @@ void sortTextChunk(SortItems &items, SortItems &scratch, std::size_t begin, std:
     for (std::size_t i = begin; i < end; ++i) {
         if (i + kAhead < end && !field.isNullAt(items[i + kAhead].slot)) prefetch(field.textViewAt(items[i + kAhead].slot).data());
         const std::uint32_t slot = items[i].slot;
-        items[i].key = field.isNullAt(slot) ? 0 : chunkKey(pool.view(TextRef::unpack(field.rawAt(slot))), offset);
+        items[i].key = field.isNullAt(slot) ? 0 : chunkKey(pool.view(field.textCellAt(slot)), offset);
         if (tick && (i - begin) % kTickItems == kTickItems - 1) (*tick)(0.4 * static_cast<double>(i - begin) / static_cast<double>(end - begin));
     }
     const Tick sorting = [tick](double done) { (*tick)(0.4 + 0.4 * done); };
@@ -242,7 +242,7 @@ void sortTexts(SortItems &items, SortItems &scratch, const Field &field, const T
             if (textStarts[i] && !field.isNullAt(items[i].slot)) starts.push_back(static_cast<std::uint32_t>(i));
     }
     report.stage(2);
-    const auto text = [&](std::size_t i) { return pool.view(TextRef::unpack(field.rawAt(items[i].slot))); };
+    const auto text = [&](std::size_t i) { return pool.view(field.textCellAt(items[i].slot)); };
     const std::size_t nulls = starts.empty() ? items.size() : starts.front();
     const auto runEnd = [&](std::size_t d) { return d + 1 < starts.size() ? starts[d + 1] : items.size(); };
 
@@ -334,8 +334,8 @@ int compareSlots(const Field &field, const TextPool &pool, std::uint32_t a, std:
     const bool nullB = field.isNullAt(b);
     if (nullA || nullB) return nullA == nullB ? 0 : (nullA ? -1 : 1);
     if (field.DataType() == FieldType::ftWideString) {
-        const auto ta = pool.view(TextRef::unpack(field.rawAt(a)));
-        const auto tb = pool.view(TextRef::unpack(field.rawAt(b)));
+        const auto ta = pool.view(field.textCellAt(a));
+        const auto tb = pool.view(field.textCellAt(b));
         return compareTexts(ta, tb);
     }
     const auto ka = scalarKey(field, a);

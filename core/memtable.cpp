@@ -592,8 +592,8 @@ void MemTable::compactPool()
         Field &field = *fields_[f];
         if (field.type_ != FieldType::ftWideString) continue;
         for (std::uint32_t slot : own_) {
-            if (field.data_.nulls[slot]) continue;
-            field.data_.cells[slot] = repeats.append(fresh, pool_.view(TextRef::unpack(field.data_.cells[slot])), f).pack();
+            if (field.data_.nulls[slot] || !textcell::isReference(field.data_.cells[slot])) continue;
+            field.data_.cells[slot] = repeats.store(fresh, pool_.view(field.data_.cells[slot]), f);
         }
     }
     pool_ = std::move(fresh);

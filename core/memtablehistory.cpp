@@ -73,7 +73,7 @@ void MemTable::storeBuffers(std::uint32_t slot)
 void MemTable::releaseTexts(std::uint32_t slot)
 {
     for (auto &field : fields_)
-        if (field->type_ == FieldType::ftWideString && !field->data_.nulls[slot]) pool_.release(TextRef::unpack(field->data_.cells[slot]));
+        if (field->type_ == FieldType::ftWideString && !field->data_.nulls[slot]) pool_.release(field->data_.cells[slot]);
 }
 
 void MemTable::log(RecordChange::Kind kind, int ownPosition, RecordValues before, RecordValues after)

@@ -48,20 +48,20 @@ void RecordBlock::gather(const MemTable &table, const std::vector<std::uint32_t>
         if (column.type != FieldType::ftWideString) continue;
         std::size_t bytes = 0;
         for (std::size_t r = 0; r < n; ++r)
-            if (!column.nulls[r]) bytes += TextRef::unpack(column.cells[r]).length;
+            if (!column.nulls[r]) bytes += pool.view(column.cells[r]).size();
         column.texts.reserve(bytes);
         // The texts' places are known now: their loads start ahead while earlier ones copy.
         for (std::size_t r = 0; r < n; ++r) {
             if (r + kTextsAhead < n && !column.nulls[r + kTextsAhead])
-                prefetch(pool.view(TextRef::unpack(column.cells[r + kTextsAhead])).data());
+                prefetch(pool.view(column.cells[r + kTextsAhead]).data());
             if (column.nulls[r]) {
                 column.cells[r] = 0;
                 continue;
             }
-            const std::string_view text = pool.view(TextRef::unpack(column.cells[r]));
-            const TextRef local{static_cast<std::uint32_t>(column.texts.size()), static_cast<std::uint32_t>(text.size())};
+            const std::string_view text = pool.view(column.cells[r]);
+            const std::uint64_t at = std::uint64_t{column.texts.size()} << 32 | text.size();
             column.texts.append(text);
-            column.cells[r] = local.pack();
+            column.cells[r] = at;
         }
     }
 }

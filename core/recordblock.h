@@ -45,8 +45,8 @@ public:
     std::string_view text(int column, int row) const
     {
         const Column &c = col(column);
-        const TextRef ref = TextRef::unpack(c.cells[idx(row)]);
-        return {c.texts.data() + ref.offset, ref.length};
+        const std::uint64_t at = c.cells[idx(row)];
+        return {c.texts.data() + (at >> 32), static_cast<std::uint32_t>(at)};
     }
 
     // Every gathered text of a text column, one after the other: one scan of it tells
@@ -57,7 +57,7 @@ private:
     struct Column
     {
         FieldType type = FieldType::ftWideString;
-        std::vector<std::uint64_t> cells; // for texts: a TextRef into texts
+        std::vector<std::uint64_t> cells; // for texts: offset into texts << 32 | length
         std::vector<std::uint8_t> nulls;
         std::string texts;
     };

@@ -119,7 +119,7 @@ public:
             else if (bad_[c].row == kNone) bad_[c] = {column.size(), utf8::toQString(text)};
             break;
         case FieldType::ftBoolean: cell = text == "true" ? 1 : 0; break;
-        default: cell = pool_.append(text).pack(); break;
+        default: cell = pool_.store(text); break;
         }
         column.push(cell, false);
     }
@@ -177,7 +177,7 @@ public:
         if (++next_ == n) next_ = 0;
         const std::size_t row = rows_[c]++;
         if ((kind == FieldType::ftFloat || kind == FieldType::ftBoolean) && built_.kind(c).mixed())
-            built_.columns()[c].setCell(row, built_.pool().append(text).pack());
+            built_.columns()[c].setCell(row, built_.pool().store(text));
     }
 
 private:

@@ -139,4 +139,11 @@ bool TextMatch::mayOccurIn(std::string_view bytes) const
     return containsLower(bytes, foldedAsciiWanted_);
 }
 
+bool TextMatch::mayMatchWithin(std::size_t bytes) const
+{
+    if (matchCase_) return wanted_.size() <= bytes;
+    // A character folds into ASCII from no fewer bytes than it folds to.
+    return !foldedAscii_ || foldedAsciiWanted_.size() <= bytes;
+}
+
 } // namespace zem

@@ -21,6 +21,9 @@ public:
     // Whether the bytes may hold the wanted text anywhere: one pass over a table's whole
     // text pool can rule out every text cell at once.
     bool mayOccurIn(std::string_view bytes) const;
+    // Whether a text of at most this many bytes may match: a long wanted text rules out the
+    // texts short enough to be held in their cells, which no pool scan sees.
+    bool mayMatchWithin(std::size_t bytes) const;
 
 private:
     bool compareAscii(std::string_view utf8) const;

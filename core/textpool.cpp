@@ -6,18 +6,24 @@
 
 namespace zem {
 
-TextRef TextPool::append(std::string_view utf8)
+std::uint64_t TextPool::append(std::string_view utf8)
 {
-    const auto offset = static_cast<std::uint64_t>(bytes_.size());
-    if (utf8.size() > TextRef::kMaxLength)
+    if (utf8.size() > textcell::kMaxLength)
         throw ZemError(QStringLiteral("A text of %1 bytes is longer than a cell holds (1 GB).").arg(utf8.size()));
-    if (offset + utf8.size() > kMaxBytes)
+    const std::uint64_t before = utf8.size() >= textcell::kLongLength ? sizeof(std::uint64_t) : 0;
+    const auto start = static_cast<std::uint64_t>(bytes_.size());
+    if (start + before + utf8.size() > kMaxBytes)
         throw ZemError(QStringLiteral("The table holds more text than it can store (16 GB)."));
     // Growing in place and copying is several times cheaper per short text than append,
     // which is made for any source (even the array itself).
-    bytes_.resize(static_cast<qsizetype>(offset + utf8.size()));
-    if (!utf8.empty()) std::memcpy(bytes_.data() + offset, utf8.data(), utf8.size());
-    return {offset, static_cast<std::uint32_t>(utf8.size())};
+    bytes_.resize(static_cast<qsizetype>(start + before + utf8.size()));
+    char *at = bytes_.data() + start;
+    if (before) {
+        const std::uint64_t length = utf8.size();
+        std::memcpy(at, &length, sizeof length);
+    }
+    std::memcpy(at + before, utf8.data(), utf8.size());
+    return textcell::reference(start + before, utf8.size());
 }
 
 } // namespace zem

@@ -50,7 +50,7 @@ public:
         if (column.cells.capacity() < column.cells.size() + missing + 1) grow(column, column.cells.size() + missing + 1);
         // No cell of a CSV file is null: the null bits are laid down once, at the end.
         if (missing) column.cells.resize(out_.rows, 0);
-        column.cells.push_back(text.empty() ? 0 : (repeats_ ? repeats_->append(pool_, text, column_ - 1) : pool_.append(text)).pack());
+        column.cells.push_back(repeats_ ? repeats_->store(pool_, text, column_ - 1) : pool_.store(text));
         // A text has no more UTF-16 code units than bytes: only a longer one is counted.
         int &size = out_.sizes[column_ - 1];
         if (text.size() > static_cast<std::size_t>(size))

@@ -16,12 +16,6 @@ namespace zem {
 
 namespace {
 
-std::string_view cellText(const CsvTable &csv, const ColumnData &column, std::size_t row)
-{
-    const TextRef ref = TextRef::unpack(column.cells[row]);
-    return {csv.pool.constData() + ref.offset, ref.length};
-}
-
 // Drops the texts of the columns that became numbers or truth values from the pool, in
 // place: the read laid the texts down record by record, so each remaining one moves only
 // towards the start. Left as it is should the order be another.
@@ -34,10 +28,12 @@ void dropConvertedTexts(CsvTable &csv)
     for (std::size_t row = 0; row < csv.rows; ++row) {
         for (const ColumnData *column : texts) {
             if (row >= column->cells.size()) continue;
-            const TextRef ref = TextRef::unpack(column->cells[row]);
-            if (ref.length == 0) continue;
-            if (ref.offset < last) return;
-            last = ref.offset + ref.length;
+            const std::uint64_t cell = column->cells[row];
+            if (!textcell::isReference(cell)) continue;
+            const std::string_view extent = textcell::extent(csv.pool.constData(), cell);
+            const auto start = static_cast<std::uint64_t>(extent.data() - csv.pool.constData());
+            if (start < last) return;
+            last = start + extent.size();
         }
     }
     char *pool = csv.pool.data();
@@ -45,11 +41,12 @@ void dropConvertedTexts(CsvTable &csv)
     for (std::size_t row = 0; row < csv.rows; ++row) {
         for (ColumnData *column : texts) {
             if (row >= column->cells.size()) continue;
-            const TextRef ref = TextRef::unpack(column->cells[row]);
-            if (ref.length == 0) continue;
-            std::memmove(pool + kept, pool + ref.offset, ref.length);
-            column->cells[row] = TextRef{kept, ref.length}.pack();
-            kept += ref.length;
+            const std::uint64_t cell = column->cells[row];
+            if (!textcell::isReference(cell)) continue;
+            const std::string_view extent = textcell::extent(pool, cell);
+            std::memmove(pool + kept, extent.data(), extent.size());
+            column->cells[row] = textcell::movedTo(cell, kept);
+            kept += extent.size();
         }
     }
     csv.pool.resize(static_cast<qsizetype>(kept));
@@ -65,7 +62,7 @@ FieldType columnKind(const CsvTable &csv, const ColumnData &column)
     bool truth = true;
     bool any = false;
     for (std::size_t row = 0; row < column.cells.size() && (number || truth); ++row) {
-        const std::string_view text = cellText(csv, column, row);
+        const std::string_view text = csvText(csv, column, row);
         if (text.empty()) continue;
         any = true;
         number = number && csvNumberKeepsText(text);
@@ -106,7 +103,7 @@ void applyCsvKinds(CsvTable &csv, const std::vector<FieldType> &kinds)
         if (kinds[c] == FieldType::ftWideString) continue;
         ColumnData &column = csv.columns[c];
         for (std::size_t row = 0; row < column.cells.size(); ++row) {
-            const std::string_view text = cellText(csv, column, row);
+            const std::string_view text = csvText(csv, column, row);
             column.nulls[row] = text.empty() ? 1 : 0;
             if (text.empty()) column.cells[row] = 0;
             else if (kinds[c] == FieldType::ftFloat) column.cells[row] = std::bit_cast<std::uint64_t>(parseDecimal(text).value_or(0));

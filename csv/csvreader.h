@@ -78,6 +78,12 @@ struct CsvTable
     std::vector<FieldType> kinds;
 };
 
+// A read cell's text, valid while the table and its column stay as they are.
+inline std::string_view csvText(const CsvTable &csv, const ColumnData &column, std::size_t row)
+{
+    return textcell::view(csv.pool.constData(), column.cells[row]);
+}
+
 // A column's name in the built table: the file's, or "Field" and its position when empty.
 QString csvColumnName(const CsvTable &csv, std::size_t column);
 

@@ -25,8 +25,8 @@ std::vector<std::vector<QByteArray>> cells(const zem::CsvTable &csv)
     std::vector<std::vector<QByteArray>> rows(csv.rows);
     for (std::uint32_t r = 0; r < csv.rows; ++r)
         for (const zem::ColumnData &column : csv.columns) {
-            const zem::TextRef ref = zem::TextRef::unpack(column.cells[r]);
-            rows[r].push_back(csv.pool.mid(static_cast<qsizetype>(ref.offset), ref.length));
+            const std::string_view text = zem::csvText(csv, column, r);
+            rows[r].emplace_back(text.data(), static_cast<qsizetype>(text.size()));
         }
     return rows;
 }

@@ -20,8 +20,8 @@ std::uint64_t appendCut(TextPool &pool, std::string_view utf8, int size)
 {
     // A UTF-16 code unit takes at least one byte, so a text of no more bytes always fits.
     if (size <= 0 || utf8.size() <= static_cast<std::size_t>(size) || utf8::utf16Length(utf8) <= static_cast<std::size_t>(size))
-        return pool.append(utf8).pack();
-    return pool.append(cutToSize(utf8::toQString(utf8), size)).pack();
+        return pool.store(utf8);
+    return pool.store(cutToSize(utf8::toQString(utf8), size));
 }
 
 // Fills one target column from one source column, record by record in the given order.
@@ -34,7 +34,7 @@ void convertColumn(const Field &from, const TextPool &sourcePool, const std::vec
         if (from.isNullAt(slot)) continue;
         std::uint64_t &cell = column.cells[row];
         if (to.DataType == FieldType::ftWideString) {
-            if (kind == FieldType::ftWideString) cell = appendCut(pool, sourcePool.view(TextRef::unpack(from.rawAt(slot))), to.Size);
+            if (kind == FieldType::ftWideString) cell = appendCut(pool, sourcePool.view(from.textCellAt(slot)), to.Size);
             else if (kind == FieldType::ftBoolean) cell = appendCut(pool, convert::truthToText(from.booleanAt(slot)), to.Size);
             else if (kind == FieldType::ftInteger) cell = appendCut(pool, convert::integerToText(from.integerAt(slot)), to.Size);
             else cell = appendCut(pool, convert::numberToText(from.floatAt(slot)), to.Size);
@@ -42,7 +42,7 @@ void convertColumn(const Field &from, const TextPool &sourcePool, const std::vec
             continue;
         }
         const ConvertedValue value = kind == FieldType::ftWideString
-                                         ? convertText(sourcePool.view(TextRef::unpack(from.rawAt(slot))), to.DataType)
+                                         ? convertText(sourcePool.view(from.textCellAt(slot)), to.DataType)
                                          : convertNumber(numberAt(from, slot), kind, to.DataType);
         column.nulls[row] = value.null ? 1 : 0;
         cell = value.null ? 0 : value.cell;

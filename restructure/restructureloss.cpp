@@ -94,14 +94,14 @@ std::vector<RestructureLoss> CountRestructureLosses(MemTable &source, const std:
             const auto value = [&] { return shownText(from, slot); };
             if (to.DataType != FieldType::ftWideString) {
                 const ConvertedValue converted = kind == FieldType::ftWideString
-                                                     ? convertText(pool.view(TextRef::unpack(from.rawAt(slot))), to.DataType)
+                                                     ? convertText(pool.view(from.textCellAt(slot)), to.DataType)
                                                      : convertNumber(numberAt(from, slot), kind, to.DataType);
                 if (converted.change != ConvertedValue::None) changes[converted.change - 1].add(value);
                 continue;
             }
             if (to.Size <= 0) continue;
             if (kind == FieldType::ftWideString) {
-                const std::string_view text = pool.view(TextRef::unpack(from.rawAt(slot)));
+                const std::string_view text = pool.view(from.textCellAt(slot));
                 if (text.size() > static_cast<std::size_t>(to.Size) && utf8::utf16Length(text) > static_cast<std::size_t>(to.Size))
                     cut.add(value);
                 continue;

@@ -36,9 +36,9 @@ Shape shapeOf(const CsvTable &csv)
     Shape shape{csv.names, {}, csv.sizes, csv.rows, csv.width, csv.fields, csv.overBudget};
     for (const ColumnData &column : csv.columns) {
         auto &texts = shape.columns.emplace_back();
-        for (const std::uint64_t cell : column.cells) {
-            const TextRef ref = TextRef::unpack(cell);
-            texts.push_back(csv.pool.mid(static_cast<qsizetype>(ref.offset), ref.length));
+        for (std::size_t r = 0; r < column.cells.size(); ++r) {
+            const std::string_view text = csvText(csv, column, r);
+            texts.emplace_back(text.data(), static_cast<qsizetype>(text.size()));
         }
     }
     return shape;

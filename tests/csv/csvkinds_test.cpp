@@ -40,7 +40,7 @@ TEST(CsvKinds, AFieldIsANumberOnlyWhenItsTextComesBack)
 TEST(CsvKinds, ColumnsTakeAKindOnlyWhenEveryNonEmptyFieldHasIt)
 {
     CsvTable csv = read("Price;Paid;Code;Note;Blank\r\n"
-                        "1.5;Wahr;007;x;\r\n"
+                        "1234567.25;Wahr;007;a note of many words;\r\n"
                         ";false;12;;\r\n"
                         "-2;;3;1;\r\n");
     const std::vector<FieldType> kinds = detectCsvKinds(csv);
@@ -48,19 +48,20 @@ TEST(CsvKinds, ColumnsTakeAKindOnlyWhenEveryNonEmptyFieldHasIt)
                                              FieldType::ftWideString, FieldType::ftWideString}));
     applyCsvKinds(csv, kinds);
     EXPECT_EQ(detectedKindsText(csv), "Price: Number, Paid: Boolean");
-    EXPECT_EQ(csv.pool, "007x123" "1") << "the converted columns' texts leave the pool";
+    // Texts of up to 8 bytes are held in their cells; the longer ones move to the pool's start.
+    EXPECT_EQ(csv.pool, "a note of many words") << "the converted columns' texts leave the pool";
     MemTable table;
     buildCsvTable(std::move(csv), table);
     table.Open();
     EXPECT_EQ(table.Fields(0).DataType(), FieldType::ftFloat);
     EXPECT_EQ(table.Fields(1).DataType(), FieldType::ftBoolean);
     EXPECT_EQ(table.Fields(2).Size(), 3 + 16);
-    EXPECT_EQ(columnTexts(table, 0), (QStringList{"1.5", "<null>", "-2"})) << "an empty field of a detected column is null";
+    EXPECT_EQ(columnTexts(table, 0), (QStringList{"1234567.25", "<null>", "-2"})) << "an empty field of a detected column is null";
     EXPECT_TRUE(table.Fields(1).booleanAt(table.slotAt(0)));
     EXPECT_FALSE(table.Fields(1).booleanAt(table.slotAt(1)));
     EXPECT_TRUE(table.Fields(1).isNullAt(table.slotAt(2)));
     EXPECT_EQ(columnTexts(table, 2), (QStringList{"007", "12", "3"}));
-    EXPECT_EQ(columnTexts(table, 3), (QStringList{"x", "", "1"})) << "a text column keeps its empty texts";
+    EXPECT_EQ(columnTexts(table, 3), (QStringList{"a note of many words", "", "1"})) << "a text column keeps its empty texts";
 }
 
 // The program's own round trip: awkward texts, numbers and truth values with nulls, written

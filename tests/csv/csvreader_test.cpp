@@ -193,8 +193,8 @@ TEST(CsvReader, ASpaceDelimiterKeepsEmptyLeadingFields)
     readCsv(" b c\nx  z\n", settings, csv);
     ASSERT_EQ(csv.columns.size(), 3u);
     const auto text = [&](std::size_t c, std::size_t r) {
-        const TextRef ref = TextRef::unpack(csv.columns[c].cells[r]);
-        return QByteArray(csv.pool.constData() + ref.offset, ref.length);
+        const std::string_view t = csvText(csv, csv.columns[c], r);
+        return QByteArray(t.data(), static_cast<qsizetype>(t.size()));
     };
     EXPECT_EQ(text(0, 0), "");
     EXPECT_EQ(text(1, 0), "b");
@@ -252,12 +252,14 @@ TEST(CsvReader, WhatTheExportWritesReadsBack)
 
 TEST(CsvReader, RepeatedTextsShareTheirBytesAndStayTheirCellsOwn)
 {
-    // Repeated cities of every short length, a column of unique codes (looked up no more
-    // once it shows it does not repeat) and texts too long to share.
-    const char *cities[] = {"Graz", "Berlin", "M\xC3\xBCnchen", "Frankfurt a.M.", "Lyon-Villeurbanne", "A", "12345678"};
+    // Repeated cities of every short length (up to 8 bytes held in their cells, longer ones
+    // shared), a column of unique codes (looked up no more once it shows it does not repeat)
+    // and texts too long to share.
+    const char *cities[] = {"Graz", "Braunschweig", "M\xC3\xBCnchen", "Frankfurt a.M.", "Lyon-Villeurbanne",
+                            "A",    "12345678",     "Berlin",         "Saint-\xC3\x89tienne"};
     QByteArray text = "City;Code;Note\r\n";
     for (int r = 0; r < 40000; ++r)
-        text += QByteArray(cities[r % 7]) + ";C" + QByteArray::number(r * 7919) + ";" + (r % 3 ? "a note of some length " : "") +
+        text += QByteArray(cities[r % 9]) + ";C" + QByteArray::number(r * 7919) + ";" + (r % 3 ? "a note of some length " : "") +
                 QByteArray::number(r % 11) + "\r\n";
     CsvReadSettings copying;
     copying.shareRepeatedTexts = false;
@@ -265,18 +267,18 @@ TEST(CsvReader, RepeatedTextsShareTheirBytesAndStayTheirCellsOwn)
     CsvTable copied;
     ASSERT_TRUE(readCsv(text, {}, shared));
     ASSERT_TRUE(readCsv(text, copying, copied));
-    EXPECT_LT(shared.pool.size(), copied.pool.size() - 5 * 40000) << "the short cities are stored once";
+    EXPECT_GT(copied.pool.size() - shared.pool.size(), 40000 / 9 * (12 + 14 + 14) - 100) << "the cities of 9 to 16 bytes are stored once";
     EXPECT_EQ(imported(text), imported(text, copying));
 
     // A shared text is each cell's own: changing one cell leaves the others as they were.
     MemTable table;
     buildCsvTable(std::move(shared), table);
     table.Open();
-    table.MoveTo(8); // the second Berlin
+    table.MoveTo(10); // the second Braunschweig
     table.Edit();
     table.Fields(0).SetAsString(QStringLiteral("Bern"));
     table.Post();
-    EXPECT_EQ(table.Fields(0).stringAt(table.slotAt(1)), QStringLiteral("Berlin"));
-    EXPECT_EQ(table.Fields(0).stringAt(table.slotAt(8)), QStringLiteral("Bern"));
-    EXPECT_EQ(table.Fields(0).stringAt(table.slotAt(15)), QStringLiteral("Berlin"));
+    EXPECT_EQ(table.Fields(0).stringAt(table.slotAt(1)), QStringLiteral("Braunschweig"));
+    EXPECT_EQ(table.Fields(0).stringAt(table.slotAt(10)), QStringLiteral("Bern"));
+    EXPECT_EQ(table.Fields(0).stringAt(table.slotAt(19)), QStringLiteral("Braunschweig"));
 }

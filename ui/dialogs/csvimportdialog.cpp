@@ -259,8 +259,7 @@ void TfmCSVImport::UpdatePreview()
     for (int c = 0; c < columns && static_cast<std::size_t>(c) < preview.columns.size(); ++c) {
         const ColumnData &column = preview.columns[static_cast<std::size_t>(c)];
         for (std::uint32_t r = 0; r < preview.rows; ++r) {
-            const TextRef ref = TextRef::unpack(column.cells[r]);
-            const QString text = ref.length ? QString::fromUtf8(preview.pool.constData() + ref.offset, ref.length) : QString();
+            const QString text = utf8::toQString(csvText(preview, column, r));
             sgPreview->setItem(static_cast<int>(r), c, new QTableWidgetItem(text));
         }
     }
