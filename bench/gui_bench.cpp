@@ -58,14 +58,15 @@ private:
     QString file_;
 };
 
-// A figure of /proc/self/status in MB: VmRSS what is resident now, VmHWM the peak.
+// A figure of /proc/self/status in MB (10^6 bytes, as files' sizes are told): VmRSS what is
+// resident now, VmHWM the peak.
 double statusMegabytes(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024.0 / 1e6;
     return 0;
 }
 

@@ -24,7 +24,8 @@ peak with the sorts' scratch on top. Steps:
   dd        dd bs=1M conv=fdatasync copying the table file: the disk's speed, the floor
             for save
 Peak memory: the whole process for read and save; for open, the editor's peak while
-holding the table (before any sort). Medians of N runs (default 3).
+holding the table (before any sort); in MB of 10^6 bytes, as the files' sizes, and over the
+file's size in the last lines. Medians of N runs (default 3).
 """
 import argparse
 import os
@@ -51,7 +52,7 @@ def available_mb():
     with open("/proc/meminfo") as f:
         for line in f:
             if line.startswith("MemAvailable:"):
-                return int(line.split()[1]) / 1024
+                return int(line.split()[1]) * 1024 / 1e6
     return float("inf")
 
 
@@ -176,7 +177,14 @@ def main():
         disk = median_of[rows, "save own"] / median_of[rows, "dd"]
         print(f"{rows:,} records: sorted / own order: export {export:.2f}, save {save:.2f}; save own order / dd {disk:.2f}")
     for rows in sizes:
-        print(f"file {rows:,} records: {os.path.getsize(files[rows]) / 1e6:.0f} MB")
+        zem_mb = os.path.getsize(files[rows]) / 1e6
+        csv_mb = os.path.getsize(files[rows][:-4] + ".csv") / 1e6
+        shares = []
+        for step, mb in (("read", zem_mb), ("import", csv_mb), ("open", zem_mb)):
+            peaks = [m for _, m in results[rows][step] if m is not None]
+            if peaks:
+                shares.append(f"{step} {statistics.median(peaks) / mb:.2f}x")
+        print(f"file {rows:,} records: {zem_mb:.0f} MB, CSV {csv_mb:.0f} MB; peak / file: {', '.join(shares)}")
 
 
 if __name__ == "__main__":
