@@ -40,6 +40,8 @@ inline std::uint64_t reference(std::uint64_t offset, std::uint64_t length)
 }
 inline std::uint64_t offset(std::uint64_t cell) { return (cell & ~kReferenceTag) >> kLengthBits; }
 inline bool isLong(std::uint64_t cell) { return isReference(cell) && (cell & kLongLength) == kLongLength; }
+// The bytes a referenced text's length takes before it in the pool.
+inline std::size_t lengthBefore(std::uint64_t cell) { return isLong(cell) ? sizeof(std::uint64_t) : 0; }
 
 // The length of a text held in its cell.
 inline std::size_t heldLength(std::uint64_t cell)
@@ -81,14 +83,12 @@ std::string_view view(const char *pool, const std::uint64_t &&cell) = delete;
 inline std::string_view extent(const char *pool, std::uint64_t cell)
 {
     const std::string_view text = view(pool, cell);
-    const std::size_t before = isLong(cell) ? sizeof(std::uint64_t) : 0;
-    return {text.data() - before, text.size() + before};
+    return {text.data() - lengthBefore(cell), text.size() + lengthBefore(cell)};
 }
 // The cell of a referenced text whose extent was moved to start at offset.
 inline std::uint64_t movedTo(std::uint64_t cell, std::uint64_t offset)
 {
-    const std::uint64_t before = isLong(cell) ? sizeof(std::uint64_t) : 0;
-    return kReferenceTag | (offset + before) << kLengthBits | (cell & kLongLength);
+    return kReferenceTag | (offset + lengthBefore(cell)) << kLengthBits | (cell & kLongLength);
 }
 
 } // namespace textcell
@@ -119,7 +119,7 @@ public:
     }
     std::uint64_t store(const QString &text) { const QByteArray u = text.toUtf8(); return store(std::string_view(u.constData(), static_cast<std::size_t>(u.size()))); }
     // A copy several cells share is counted for each: compacting then comes a little early.
-    void release(const std::uint64_t &cell)
+    void release(std::uint64_t cell)
     {
         if (textcell::isReference(cell)) garbage_ += textcell::extent(bytes_.constData(), cell).size();
     }
